@@ -1,0 +1,90 @@
+// The window's design: every control's place and size in twips, and its texts, in one table
+// that can be held line by line against the design drawing.
+#pragma once
+
+#include "colour/colour.h"
+#include "platform/twips.h"
+
+namespace design {
+
+using platform::TwipRect;
+
+// Client area before start-up shrinks the window.
+inline constexpr double clientWidth = 7332, clientHeight = 5568;
+
+// Start-up place and outer size.
+inline constexpr TwipRect startUp{1, 1, 5950, 5100};
+
+// clang-format off
+//                                       left   top  width height
+inline constexpr TwipRect Image1      {  24,    12, 5700,  468};
+inline constexpr TwipRect Label2      { 312,   480, 5136,  276};
+inline constexpr TwipRect Shape1      { -24,   768, 5748, 2916};
+inline constexpr TwipRect Label4      { 348,   864, 1344,  324};
+inline constexpr TwipRect Label8      {1980,   876, 1344,  324};
+inline constexpr TwipRect Label12     {3624,   864, 1344,  324};
+inline constexpr TwipRect Text1       { 348,  1080, 1452,  312};
+inline constexpr TwipRect Text2       {1980,  1080, 1452,  312};
+inline constexpr TwipRect Text6       {3624,  1080, 1452,  312};
+inline constexpr TwipRect Label1      { 408,  1428, 3060,  228};
+inline constexpr TwipRect Label3      {3660,  1428, 1344,  324};
+inline constexpr TwipRect Text9       { 348,  1668, 1452,  312};
+inline constexpr TwipRect Text8       {1992,  1668, 1452,  312};
+inline constexpr TwipRect Text7       {3624,  1668, 1452,  312};
+inline constexpr TwipRect R           {  24,  2028, 5112,  360};
+inline constexpr TwipRect G           {  24,  2400, 5112,  360};
+inline constexpr TwipRect B           {  24,  2772, 5112,  360};
+inline constexpr TwipRect Label5      {5184,  1992,  468,  360};
+inline constexpr TwipRect Label6      {5184,  2364,  468,  360};
+inline constexpr TwipRect Label7      {5184,  2748,  468,  360};
+inline constexpr TwipRect Command3    {1086,  3180, 1080,  408};
+inline constexpr TwipRect Command     {2322,  3180, 1080,  408};
+inline constexpr TwipRect Command2    {3570,  3180, 1080,  408};
+inline constexpr TwipRect Slider1     { 528,  3720, 5208,  372};
+inline constexpr TwipRect Slider2     {  48,  3696,  420, 1716};
+inline constexpr TwipRect Picture2    {5772,    12, 3384, 3516};
+// clang-format on
+
+// Colours.
+inline constexpr colour::ColourValue badgeRed = 0x00C0C0FF;   // light red
+inline constexpr colour::ColourValue badgeGreen = 0x00C0FFC0; // light green
+inline constexpr colour::ColourValue badgeCyan = 0x00FFFFC0;  // light cyan
+inline constexpr colour::ColourValue fieldBackground = colour::InfoBackground;
+inline constexpr colour::ColourValue panelFill = colour::InactiveBorder;
+
+// Fonts, in points.
+inline constexpr double windowFont = 8.25; // the window's own, for the captions without a font
+inline constexpr double fieldFont = 10.2;
+inline constexpr double badgeFont = 10.8;
+inline constexpr double buttonFont = 10.2;
+
+// Sliders: range, design value, and the tick spacing (a tick for every unit would be a solid bar).
+inline constexpr int channelMaximum = 255, channelTicks = 16;
+inline constexpr int panMaximum = 8000, panTicks = 500;
+inline constexpr int slider1Value = 1000, slider2Value = 0;
+
+} // namespace design
+
+#include <QStringView>
+
+namespace design {
+
+inline constexpr QStringView Label2Caption = u"Экспресс выбор цвета (мышкой щёлк.)";
+inline constexpr QStringView Label4Caption = u"BackColor";
+inline constexpr QStringView Label8Caption = u"RRGGBB";
+inline constexpr QStringView Label12Caption = u"BBGGRR";
+inline constexpr QStringView Label1Caption = u"Проверка значения цвета";
+inline constexpr QStringView Label3Caption = u"RRGGBB";
+inline constexpr QStringView Command3Caption = u"Палитра";
+inline constexpr QStringView CommandCaption = u"С экрана";
+inline constexpr QStringView Command2Caption = u"Из буфера";
+
+inline constexpr QStringView copyTip = u"Кликни мышкой - для копирования значения.";
+inline constexpr QStringView checkTip = u"Проверка значения цвета";
+inline constexpr QStringView Command3Tip = u"Диалоговое окно для подбора цвета";
+inline constexpr QStringView CommandTip = u"Отображение цвета точек экрана";
+inline constexpr QStringView Command2Tip =
+    u"Скопируйте соразмерный рисунок в буфер обмена при включенной программе и он отобразится "
+    u"в окне выбора цвета.";
+
+} // namespace design

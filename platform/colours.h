@@ -1,0 +1,34 @@
+// Colour values as the desktop shows them.
+#pragma once
+
+#include "colour/colour.h"
+
+#include <QColor>
+
+#include <optional>
+
+namespace platform {
+
+// The colour that a background set to `value` shows, or Failure for a value no background takes.
+//
+// Accepted: plain colours (highest byte 0x00); palette-relative colours (0x02BBGGRR), which on
+// a true-colour display are the plain colour of their low 24 bits; and system colour references
+// (0x800000ii) for the named colours 0 to 30, which show the desktop palette's colour for that
+// use. Refused: palette indices (0x01), which need a logical palette that Qt windows do not
+// have, system references with unknown indices or stray middle bytes, and every other highest
+// byte (so -1 and 2147483647 are refused).
+QColor backgroundColour(colour::ColourValue value);
+// The same without failing: nothing for a value no background takes.
+std::optional<QColor> shownColour(colour::ColourValue value);
+
+inline QColor toQColor(colour::Channels c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+inline colour::ColourValue fromQColor(const QColor &c)
+{
+    const QRgb rgb = c.rgb();
+    return colour::compose(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+} // namespace platform

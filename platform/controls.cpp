@@ -1,0 +1,342 @@
+#include "platform/controls.h"
+
+#include "platform/colours.h"
+#include "platform/failure.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace platform {
+
+void place(QWidget *control, const TwipRect &twips)
+{
+    control->setGeometry(twips.toPixels());
+}
+
+void ClickGesture::press(const QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+bool ClickGesture::release(const QMouseEvent *event, const QWidget *control)
+{
+    return std::exchange(m_pressed, false) && event->button() == Qt::LeftButton &&
+           control->rect().contains(event->position().toPoint());
+}
+
+namespace {
+
+void setPaletteColour(QWidget *control, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = control->palette();
+    if (palette.color(role) == colour && control->testAttribute(Qt::WA_SetPalette))
+        return;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, role, colour);
+    control->setPalette(palette);
+}
+
+} // namespace
+
+// --- Slider -------------------------------------------------------------------------------------
+
+Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int tickInterval,
+               QWidget *parent)
+    : QSlider(orientation, parent)
+{
+    setRange(minimum, maximum);
+    setSingleStep(1);
+    setPageStep(5);
+    setTracking(false);
+    setTickInterval(tickInterval);
+    if (orientation == Qt::Horizontal) {
+        setTickPosition(TicksBelow);
+    } else {
+        // Minimum at the top, and the arrow keys move the thumb the way they point.
+        setTickPosition(TicksRight);
+        setInvertedAppearance(true);
+        setInvertedControls(true);
+    }
+    m_reported = value();
+    // QAbstractSlider also reports an unchanged value when a drag ends where it began; only a
+    // real change is one.
+    connect(this, &QAbstractSlider::valueChanged, this, [this](int newValue) {
+        if (newValue != m_reported) {
+            m_reported = newValue;
+            emit change();
+        }
+    });
+    connect(this, &QAbstractSlider::sliderMoved, this, [this] { emit scroll(); });
+}
+
+void Slider::mousePressEvent(QMouseEvent *event)
+{
+    m_click.press(event);
+    QSlider::mousePressEvent(event);
+}
+
+void Slider::mouseReleaseEvent(QMouseEvent *event)
+{
+    QSlider::mouseReleaseEvent(event);
+    if (m_click.release(event, this))
+        emit click();
+}
+
+void Slider::focusInEvent(QFocusEvent *event)
+{
+    QSlider::focusInEvent(event);
+    emit gotFocus();
+}
+
+// --- TextBox ------------------------------------------------------------------------------------
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+{
+    // Whatever the user pastes stays whole.
+    setMaxLength(std::numeric_limits<int>::max());
+    connect(this, &QLineEdit::textChanged, this, [this] { emit change(); });
+}
+
+void TextBox::replaceText(const QString &text)
+{
+    if (this->text() != text)
+        setText(text);
+}
+
+void TextBox::setBackColor(colour::ColourValue value)
+{
+    setPaletteColour(this, QPalette::Base, backgroundColour(value));
+    m_backColor = value;
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    m_click.press(event);
+    QLineEdit::mousePressEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (m_click.release(event, this))
+        emit click();
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit lostFocus();
+}
+
+// --- Label --------------------------------------------------------------------------------------
+
+Label::Label(QWidget *parent) : QLabel(parent)
+{
+    // Centred across, and written from the top down as the design draws captions: a field
+    // placed over a caption's lower part leaves the caption in view.
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Label::setBackColor(colour::ColourValue value)
+{
+    setPaletteColour(this, QPalette::Window, backgroundColour(value));
+    m_backColor = value;
+}
+
+void Label::setBackStyle(BackStyle style)
+{
+    if (style == m_backStyle)
+        return;
+    m_backStyle = style;
+    setAutoFillBackground(style == Opaque);
+    update();
+}
+
+void Label::mousePressEvent(QMouseEvent *event)
+{
+    m_click.press(event);
+    QLabel::mousePressEvent(event);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (m_click.release(event, this))
+        emit click();
+}
+
+// --- Shape --------------------------------------------------------------------------------------
+
+Shape::Shape(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Shape::setFillColor(colour::ColourValue value)
+{
+    m_fill = backgroundColour(value);
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_fill);
+}
+
+// --- Image --------------------------------------------------------------------------------------
+
+Image::Image(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Image::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    m_scaled = QPixmap();
+    update();
+}
+
+void Image::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
+    if (m_scaled.size() != deviceSize && !m_picture.isNull()) {
+        m_scaled = QPixmap::fromImage(
+            m_picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_scaled.setDevicePixelRatio(ratio);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_scaled);
+}
+
+void Image::mousePressEvent(QMouseEvent *event)
+{
+    m_click.press(event);
+}
+
+void Image::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMove(event->buttons(), event->modifiers(), toTwips(event->position()));
+}
+
+void Image::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_click.release(event, this))
+        emit click();
+}
+
+// --- PictureBox ---------------------------------------------------------------------------------
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setBackColor(colour::ColourValue value)
+{
+    m_background = backgroundColour(value);
+    update();
+}
+
+void PictureBox::setForeColor(colour::ColourValue value)
+{
+    backgroundColour(value); // refuses what no colour property takes
+    m_foreColor = value;
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    // Transparent parts show the background, as the box shows them; after this the picture is
+    // opaque and every pixel reads as what is on screen.
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    if (shown.isNull() && !picture.isNull())
+        fail("no memory for the picture");
+    shown.fill(m_background);
+    QPainter(&shown).drawImage(0, 0, picture);
+    m_shown = std::move(shown);
+    m_width = toTwips(m_shown.width());
+    m_height = toTwips(m_shown.height());
+    applyPlace();
+    update();
+}
+
+colour::ColourValue PictureBox::point(double x, double y) const
+{
+    const double px = std::floor(x / twipsPerPixel), py = std::floor(y / twipsPerPixel);
+    if (!(px >= 0 && py >= 0 && px < width() && py < height()))
+        return -1;
+    if (px < m_shown.width() && py < m_shown.height())
+        return fromQColor(QColor::fromRgb(m_shown.pixel(int(px), int(py))));
+    return fromQColor(m_background);
+}
+
+void PictureBox::setLeft(double twips)
+{
+    m_left = twips;
+    applyPlace();
+}
+
+void PictureBox::setTop(double twips)
+{
+    m_top = twips;
+    applyPlace();
+}
+
+void PictureBox::setBounds(const TwipRect &twips)
+{
+    m_left = twips.left;
+    m_top = twips.top;
+    m_width = twips.width;
+    m_height = twips.height;
+    applyPlace();
+}
+
+void PictureBox::applyPlace()
+{
+    // The size follows the picture pixel for pixel; only the place is rounded.
+    const int w = m_shown.isNull() ? TwipRect{m_left, m_top, m_width, m_height}.toPixels().width()
+                                   : m_shown.width();
+    const int h = m_shown.isNull() ? TwipRect{m_left, m_top, m_width, m_height}.toPixels().height()
+                                   : m_shown.height();
+    setGeometry(toPixels(m_left), toPixels(m_top), w, h);
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_background);
+    const QRect exposed = event->rect() & m_shown.rect();
+    if (!exposed.isEmpty())
+        painter.drawImage(exposed, m_shown, exposed);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    m_click.press(event);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMove(event->buttons(), event->modifiers(), toTwips(event->position()));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_click.release(event, this))
+        emit click();
+}
+
+} // namespace platform

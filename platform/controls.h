@@ -1,0 +1,213 @@
+// The window's controls over Qt's widgets, each with the events the picker handles.
+//
+// Events are signals raised synchronously from the widget's own event handling or, for a value
+// change, from inside the call that changed it, so a handler sees the state that raised it.
+#pragma once
+
+#include "colour/colour.h"
+#include "platform/twips.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointF>
+#include <QSlider>
+#include <QWidget>
+
+namespace platform {
+
+// A press and a release of the left button on the same control make a click.
+class ClickGesture
+{
+public:
+    void press(const QMouseEvent *event);
+    bool release(const QMouseEvent *event, const QWidget *control);
+
+private:
+    bool m_pressed = false;
+};
+
+// A slider whose thumb commits its value when released. change() is raised inside the call that
+// changes the value, by the program, the keyboard or the release of a dragged thumb, and only
+// when the value really changes; scroll() is raised for every step of a drag, while
+// sliderPosition() already holds the dragged place and value() still the committed one.
+// click() follows a mouse press and release on the slider; keyboard steps raise none.
+class Slider final : public QSlider
+{
+    Q_OBJECT
+
+public:
+    Slider(Qt::Orientation orientation, int minimum, int maximum, int tickInterval,
+           QWidget *parent);
+
+signals:
+    void change();
+    void scroll();
+    void click();
+    void gotFocus();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    int m_reported = 0;
+    ClickGesture m_click;
+};
+
+// A single-line text field with a background colour value.
+class TextBox final : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget *parent);
+
+    // Shows `text`, leaving caret, selection and undo history alone when the field already
+    // shows it, so that a refresh with an unchanged colour does no work and no repaint.
+    void replaceText(const QString &text);
+
+    // Fails for a value no background takes.
+    void setBackColor(colour::ColourValue value);
+    colour::ColourValue backColor() const { return m_backColor; }
+
+signals:
+    // After every change of the text, typed, pasted, deleted or set.
+    void change();
+    void click();
+    // The focus moved to another control of the window; switching to another program or
+    // opening the field's own context menu is not leaving it.
+    void lostFocus();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    colour::ColourValue m_backColor = 0;
+    ClickGesture m_click;
+};
+
+// A label with an opaque or transparent background. Labels never take the focus.
+class Label final : public QLabel
+{
+    Q_OBJECT
+
+public:
+    enum BackStyle
+    {
+        Transparent = 0,
+        Opaque = 1
+    };
+
+    explicit Label(QWidget *parent);
+
+    void setBackColor(colour::ColourValue value);
+    colour::ColourValue backColor() const { return m_backColor; }
+    void setBackStyle(BackStyle style);
+    BackStyle backStyle() const { return m_backStyle; }
+
+signals:
+    void click();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    colour::ColourValue m_backColor = 0;
+    BackStyle m_backStyle = Transparent;
+    ClickGesture m_click;
+};
+
+// A filled rectangle without a border, drawn behind the controls; it takes no mouse input.
+class Shape final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Shape(QWidget *parent);
+    void setFillColor(colour::ColourValue value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+};
+
+// A picture stretched to the control's size. mouseMove() reports every pointer movement over
+// it, with the buttons held and the place in twips.
+class Image final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Image(QWidget *parent);
+    void setPicture(const QImage &picture);
+
+signals:
+    void click();
+    void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPointF twips);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_picture;
+    QPixmap m_scaled; // the picture stretched for the current device size
+    ClickGesture m_click;
+};
+
+// A box showing a picture at one picture pixel per logical pixel, sized to the picture. Its
+// place is kept in twips as given.
+class PictureBox final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PictureBox(QWidget *parent);
+
+    void setBackColor(colour::ColourValue value);
+    void setForeColor(colour::ColourValue value);
+    colour::ColourValue foreColor() const { return m_foreColor; }
+
+    // Shows `picture`, with transparent parts over the background, and takes its size.
+    void setPicture(const QImage &picture);
+    // The colour value the box shows at (x, y) in twips, -1 outside the box.
+    colour::ColourValue point(double x, double y) const;
+
+    void setLeft(double twips);
+    void setTop(double twips);
+    double left() const { return m_left; }
+    double top() const { return m_top; }
+    // Places the box; with a picture the size is the picture's.
+    void setBounds(const TwipRect &twips);
+
+signals:
+    void click();
+    void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPointF twips);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void applyPlace();
+
+    QImage m_shown; // what the box shows, opaque
+    QColor m_background;
+    colour::ColourValue m_foreColor = 0;
+    double m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    ClickGesture m_click;
+};
+
+} // namespace platform

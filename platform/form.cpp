@@ -1,0 +1,80 @@
+#include "platform/form.h"
+
+#include "platform/colours.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWindow>
+
+namespace platform {
+
+Form::Form(QWidget *parent) : QWidget(parent)
+{
+    // The background is painted here from the colour value; Qt's own fill would only be painted
+    // over again.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setBackColor(colour::InfoBackground);
+}
+
+void Form::setBackColor(colour::ColourValue value)
+{
+    const QColor shown = backgroundColour(value);
+    m_backColor = value;
+    if (shown != m_background) {
+        m_background = shown;
+        update();
+    }
+}
+
+void Form::setOuterGeometry(const TwipRect &twips)
+{
+    m_outer = twips;
+    m_outerPending = true;
+    applyOuterGeometry();
+}
+
+void Form::applyOuterGeometry()
+{
+    const QRect outer = m_outer.toPixels();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_appliedFrame = frame;
+    move(outer.topLeft());
+    resize(outer.size().shrunkBy(frame).expandedTo(QSize(1, 1)));
+    // A frame of its own means the window manager has framed the window: nothing more to wait for.
+    if (!frame.isNull())
+        m_outerPending = false;
+}
+
+void Form::maximise()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !m_loaded) {
+        m_loaded = true;
+        emit load();
+    }
+    QWidget::setVisible(visible);
+}
+
+bool Form::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The window manager's frame arrives with the first move after mapping.
+    if (m_outerPending && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+        windowState() == Qt::WindowNoState && windowHandle() &&
+        windowHandle()->frameMargins() != m_appliedFrame)
+        applyOuterGeometry();
+    return handled;
+}
+
+void Form::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_background);
+}
+
+} // namespace platform

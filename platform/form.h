@@ -1,0 +1,57 @@
+// The top-level window: a background that takes colour values and reads them back unchanged,
+// a caption, an outer place and size in twips, and a Load event before it is first shown.
+#pragma once
+
+#include "colour/colour.h"
+#include "platform/twips.h"
+
+#include <QColor>
+#include <QMargins>
+#include <QWidget>
+
+namespace platform {
+
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+    // Fails, leaving the background as it was, for a value no background takes.
+    void setBackColor(colour::ColourValue value);
+    colour::ColourValue backColor() const { return m_backColor; }
+
+    void setCaption(const QString &caption) { setWindowTitle(caption); }
+    QString caption() const { return windowTitle(); }
+
+    // Place and size of the window including its frame. The frame is known only once a window
+    // manager has framed the window, so the client size is corrected once it is.
+    void setOuterGeometry(const TwipRect &twips);
+
+    // Window state 2.
+    void maximise();
+    bool isMaximised() const { return windowState() & Qt::WindowMaximized; }
+
+    void setVisible(bool visible) override;
+
+signals:
+    // Once, before the window is first shown.
+    void load();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void applyOuterGeometry();
+
+    colour::ColourValue m_backColor = 0;
+    QColor m_background;
+    bool m_loaded = false;
+    TwipRect m_outer;
+    bool m_outerPending = false;
+    QMargins m_appliedFrame;
+};
+
+} // namespace platform

@@ -1,0 +1,12 @@
+// A modal message with a single OK button and no icon, titled with the program's title.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+void msgBox(QWidget *parent, const QString &prompt);
+
+} // namespace platform

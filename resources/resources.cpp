@@ -1,0 +1,1 @@
+// The embedded pictures live in the "images" resource of this library (":/images/...").

@@ -1,0 +1,29 @@
+// The clipboard picture viewer: "Из буфера" maximises the window and shows the clipboard's
+// picture at the right; the colour under the pointer over it is current; two sliders pan it;
+// a click on it closes it.
+#pragma once
+
+#include <QObject>
+
+class FRM_MIRVAL;
+
+class ClipboardViewer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ClipboardViewer(FRM_MIRVAL &window);
+
+    // Where the panning sliders put the picture, in twips: left = panLeft - Slider1,
+    // top = -Slider2.
+    static constexpr double panLeft = 6000;
+
+private:
+    void Command2_Click();
+    void Picture2_MouseMove(double x, double y);
+    void Picture2_Click();
+    void Slider1_Click();
+    void Slider2_Click();
+
+    FRM_MIRVAL &m_window;
+};

@@ -1,0 +1,27 @@
+// Screen sampling: while the timer runs, the pixel under the pointer is the current colour.
+// "С экрана" toggles it; pressing a button on the hue strip and dragging picks from the strip,
+// because the strip is itself on the screen.
+#pragma once
+
+#include <QObject>
+
+class FRM_MIRVAL;
+
+class ScreenSampling final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The only intervals ever set: off and on.
+    static constexpr int off = 0, on = 10;
+
+    explicit ScreenSampling(FRM_MIRVAL &window);
+
+private:
+    void Timer_Timer();
+    void Command_Click();
+    void Image1_MouseMove(Qt::MouseButtons buttons);
+    void Image1_Click();
+
+    FRM_MIRVAL &m_window;
+};

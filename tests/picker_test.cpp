@@ -1,0 +1,217 @@
+// The window's state, start-up, refresh and badges, driven as a user drives them.
+#include "picker_fixture.h"
+#include "platform/colours.h"
+#include "platform/failure.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+using namespace colour;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Displays
+{
+    QString badges[3], text1, text2, text6, text7;
+    ColourValue background;
+};
+
+Displays displays(const FRM_MIRVAL &w)
+{
+    return {{w.Label5->text(), w.Label6->text(), w.Label7->text()},
+            w.Text1->text(),
+            w.Text2->text(),
+            w.Text6->text(),
+            w.Text7->text(),
+            w.backColor()};
+}
+
+TEST(PickerDesign, BeforeStartUpTheFieldsAreEmptyOnTheTipBackground)
+{
+    PickerApp picker;
+    FRM_MIRVAL &w = picker.window;
+    for (auto *field : {w.Text1, w.Text2, w.Text6, w.Text7, w.Text8, w.Text9}) {
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_EQ(field->backColor(), InfoBackground);
+        EXPECT_EQ(field->palette().color(QPalette::Base),
+                  QGuiApplication::palette().color(QPalette::ToolTipBase));
+    }
+    EXPECT_EQ(w.backColor(), InfoBackground);
+    EXPECT_EQ(w.R->value(), 0);
+    EXPECT_TRUE(w.windowTitle().isEmpty());
+}
+
+TEST_F(PickerTest, StartUpShowsTheGreyOfEveryRun)
+{
+    EXPECT_EQ(channels(), (Channels{243, 243, 243}));
+    const Displays d = displays(window);
+    for (const QString &badge : d.badges)
+        EXPECT_EQ(badge, u"243"_s);
+    EXPECT_EQ(d.background, 15987699);
+    EXPECT_EQ(d.text1, u"15987699"_s);
+    EXPECT_EQ(d.text2, u"&H00F3F3F3&"_s);
+    EXPECT_EQ(d.text6, u"&H00F3F3F3&"_s);
+    EXPECT_EQ(d.text7, u"#F3F3F3"_s);
+    EXPECT_TRUE(window.Text9->text().isEmpty());
+    EXPECT_TRUE(window.Text8->text().isEmpty());
+    EXPECT_EQ(window.windowTitle(), u"ver.1.0.48"_s);
+    EXPECT_EQ(window.Timer->interval(), 0);
+    // 1 twip from the screen's corner rounds to its first pixel; the outer size is
+    // 5950 x 5100 twips. The offscreen platform draws no frame, so outer and inner agree.
+    EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 397, 340));
+}
+
+TEST(PickerStartUp, LoadRefreshesThroughTheSlidersOnly)
+{
+    PickerApp picker;
+    QSignalSpy refreshes(&picker.window, &FRM_MIRVAL::refreshed);
+    picker.window.show();
+    // One refresh per slider moved from 0 to 243, and none of Load's own.
+    EXPECT_EQ(refreshes.count(), 3);
+}
+
+TEST_F(PickerTest, ToRGBRefreshesOncePerChangedSlider)
+{
+    const struct
+    {
+        const char *name;
+        ColourValue colour;
+        int refreshes;
+        Channels after;
+    } rows[] = {
+        {"the current colour raises nothing", 15987699, 0, {243, 243, 243}},
+        {"three changed channels", 33023, 3, {255, 128, 0}},
+        {"one changed channel", compose(255, 128, 7), 1, {255, 128, 7}},
+        {"system colour reference splits to its low 24 bits", InfoBackground, 3, {24, 0, 0}},
+        {"minus one moves every slider to 255", -1, 3, {255, 255, 255}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
+        const Displays before = displays(window);
+        window.ToRGB(row.colour);
+        EXPECT_EQ(refreshes.count(), row.refreshes);
+        EXPECT_EQ(channels(), row.after);
+        if (row.refreshes == 0)
+            EXPECT_EQ(displays(window).text2, before.text2);
+        else
+            EXPECT_EQ(window.backColor(), compose(row.after));
+    }
+}
+
+TEST_F(PickerTest, MirvalInAcceptsASystemColourAndEndsAtItsPlainChannels)
+{
+    // The window takes a system colour reference as its background and reports it back as it
+    // was given; it shows the desktop's information-tip colour.
+    window.setBackColor(InfoBackground);
+    EXPECT_EQ(window.backColor(), InfoBackground);
+
+    QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
+    window.MIRVAL_IN(InfoBackground);
+    EXPECT_EQ(channels(), (Channels{24, 0, 0}));
+    EXPECT_EQ(window.backColor(), 24);
+    EXPECT_EQ(window.Text1->text(), u"24"_s);
+    EXPECT_EQ(window.Text2->text(), u"&H00180000&"_s);
+    EXPECT_EQ(window.Text6->text(), u"&H00000018&"_s);
+    EXPECT_EQ(refreshes.count(), 4); // three changed sliders and the explicit refresh
+}
+
+TEST_F(PickerTest, MirvalInRefusesWhatNoBackgroundTakes)
+{
+    const ColourValue refusedValues[] = {
+        -1,
+        2147483647,
+        0x01000005,                // other highest bytes, a palette index among them
+        ColourValue(0x80000118u),  // a system reference with a stray middle byte
+        ColourValue(0x80000019u),  // the one unused index
+        ColourValue(0x8000001Fu)}; // beyond the named colours
+    for (ColourValue refused : refusedValues) {
+        SCOPED_TRACE(refused);
+        EXPECT_THROW(window.MIRVAL_IN(refused), platform::Failure);
+        EXPECT_EQ(window.backColor(), 15987699);
+        EXPECT_EQ(channels(), (Channels{243, 243, 243}));
+    }
+    // The palette-relative form shows its own channels.
+    window.MIRVAL_IN(0x02102030);
+    EXPECT_EQ(channels(), (Channels{0x30, 0x20, 0x10}));
+}
+
+TEST_F(PickerTest, SystemColoursShowTheDesktopPalette)
+{
+    const QPalette palette = QGuiApplication::palette();
+    EXPECT_EQ(platform::backgroundColour(InfoBackground), palette.color(QPalette::ToolTipBase));
+    EXPECT_EQ(platform::backgroundColour(WindowText), palette.color(QPalette::Text));
+    EXPECT_EQ(platform::backgroundColour(InactiveBorder), palette.color(QPalette::Midlight));
+}
+
+TEST_F(PickerTest, DraggingAChannelRefreshesOnEveryStepAndOnceAtTheEnd)
+{
+    QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
+    QSignalSpy scrolls(window.R, &platform::Slider::scroll);
+    QSignalSpy changes(window.R, &platform::Slider::change);
+    const QPoint grip = thumbRect(window.R).center();
+    sendMouse(window.R, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    for (int x = grip.x(); x >= -10; x -= 20) {
+        sendMouse(window.R, QEvent::MouseMove, QPoint(x, grip.y()), Qt::NoButton, Qt::LeftButton);
+        // Every step shows the thumb's place at once.
+        ASSERT_EQ(window.Label5->text().toInt(), window.R->sliderPosition());
+    }
+    // While dragging, the displays follow the thumb but no change has been raised yet.
+    EXPECT_EQ(window.Label5->text(), u"0"_s);
+    EXPECT_EQ(window.Text7->text(), u"#00F3F3"_s);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_GT(scrolls.count(), 5);
+    EXPECT_EQ(refreshes.count(), scrolls.count());
+
+    sendMouse(window.R, QEvent::MouseButtonRelease, QPoint(-10, grip.y()), Qt::LeftButton,
+              Qt::NoButton);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(refreshes.count(), scrolls.count() + 1);
+    EXPECT_EQ(channels(), (Channels{0, 243, 243}));
+    EXPECT_EQ(window.Text1->text(), u"15987456"_s);
+}
+
+TEST_F(PickerTest, KeyboardStepsChangeTheChannel)
+{
+    window.G->setFocus();
+    QTest::keyClick(window.G, Qt::Key_Left);
+    EXPECT_EQ(window.G->value(), 242);
+    QTest::keyClick(window.G, Qt::Key_PageDown);
+    EXPECT_EQ(window.G->value(), 237);
+    EXPECT_EQ(window.Label6->text(), u"237"_s);
+    EXPECT_EQ(window.Text7->text(), u"#F3EDF3"_s);
+}
+
+TEST_F(PickerTest, OnlyTheFocusedChannelsBadgeIsOpaque)
+{
+    using Style = platform::Label::BackStyle;
+    const auto styles = [&] {
+        return std::array{window.Label5->backStyle(), window.Label6->backStyle(),
+                          window.Label7->backStyle()};
+    };
+    // Before any channel slider has had the focus, all three badges show their tints.
+    PickerApp fresh;
+    EXPECT_EQ((std::array{fresh.window.Label5->backStyle(), fresh.window.Label6->backStyle(),
+                          fresh.window.Label7->backStyle()}),
+              (std::array{Style::Opaque, Style::Opaque, Style::Opaque}));
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.Label6, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window.G);
+    EXPECT_EQ(styles(), (std::array{Style::Transparent, Style::Opaque, Style::Transparent}));
+
+    QTest::mouseClick(window.Label7, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window.B);
+    EXPECT_EQ(styles(), (std::array{Style::Transparent, Style::Transparent, Style::Opaque}));
+
+    // Moving on to a control that is not a channel slider leaves the badges alone.
+    window.Text9->setFocus();
+    EXPECT_EQ(styles(), (std::array{Style::Transparent, Style::Transparent, Style::Opaque}));
+
+    window.R->setFocus();
+    EXPECT_EQ(styles(), (std::array{Style::Opaque, Style::Transparent, Style::Transparent}));
+}
+
+} // namespace
