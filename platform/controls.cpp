@@ -101,6 +101,28 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
     // Whatever the user pastes stays whole.
     setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, [this] { emit change(); });
+    fitTextMargins();
+}
+
+void TextBox::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitTextMargins();
+}
+
+void TextBox::fitTextMargins()
+{
+    // QLineEdit centres a text only while it fits with two pixels of margin each side, a pixel
+    // for the caret and the widest overhang of any glyph of the font; otherwise it scrolls it.
+    // A notation as wide as the field would be scrolled off by a few pixels although every
+    // glyph of it fits. Widening the text line by that allowance, evenly on both sides, keeps
+    // every text that fits the field centred and whole.
+    const QFontMetrics metrics(font());
+    const int allowance =
+        2 * 2 + 1 + qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing());
+    const int each = (allowance + 1) / 2;
+    setTextMargins(-each, 0, -each, 0);
 }
 
 void TextBox::replaceText(const QString &text)

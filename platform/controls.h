@@ -85,8 +85,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void fitTextMargins();
+
     colour::ColourValue m_backColor = 0;
     ClickGesture m_click;
 };

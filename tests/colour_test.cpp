@@ -1,5 +1,6 @@
 // The conversions between colour values, channels and texts, as tables of named rows.
 #include "colour/colour.h"
+#include "printers.h"
 
 #include <gtest/gtest.h>
 

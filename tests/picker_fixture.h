@@ -3,6 +3,7 @@
 
 #include "app/picker_app.h"
 #include "colour/colour.h"
+#include "printers.h"
 
 #include <QApplication>
 #include <QMouseEvent>

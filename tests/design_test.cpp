@@ -1,0 +1,266 @@
+// The window's static design as a user sees it: pictures, captions shown whole, what is in view
+// at start-up, and the tab order. Run at Qt scale factors 1, 1.5 and 2.
+#include "picker_fixture.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cmath>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Hsv
+{
+    double hue, saturation, value;
+};
+
+Hsv hsv(QRgb rgb)
+{
+    const QColor c = QColor::fromRgb(rgb);
+    return {c.hsvHueF() * 360.0, c.hsvSaturationF(), c.valueF()};
+}
+
+double hueDistance(double a, double b)
+{
+    const double d = std::fmod(std::abs(a - b), 360.0);
+    return std::min(d, 360.0 - d);
+}
+
+double lightness(QRgb rgb)
+{
+    return QColor::fromRgb(rgb).lightnessF();
+}
+
+TEST(HueStrip, IsASweepOfFullHuesWithSoftenedEdges)
+{
+    QFile file(u":/images/hue_strip.bmp"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 30);
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(quint8(bytes[28]) | quint8(bytes[29]) << 8, 24) << "bits per pixel";
+
+    const QImage strip = QImage::fromData(bytes);
+    ASSERT_EQ(strip.size(), QSize(475, 64));
+    // Rows 3 to 60: hue 360 * x / 474 at full saturation and value, apart from the softened
+    // columns at either end.
+    for (int y = 2; y < 60; ++y) {
+        for (int x = 2; x < 474; ++x) {
+            const Hsv c = hsv(strip.pixel(x, y));
+            ASSERT_LE(hueDistance(c.hue, 360.0 * x / 474), 4.0) << x << "," << y;
+            ASSERT_GE(c.saturation, 0.99) << x << "," << y;
+            ASSERT_GE(c.value, 0.99) << x << "," << y;
+        }
+    }
+    const struct
+    {
+        int column;
+        double hue;
+    } landmarks[] = {{0, 0}, {79, 60}, {158, 120}, {237, 180}, {316, 240}, {395, 300}, {474, 360}};
+    for (const auto &mark : landmarks)
+        EXPECT_LE(hueDistance(hsv(strip.pixel(mark.column, 30)).hue, mark.hue), 4.0) << mark.column;
+
+    for (int x = 2; x < 474; x += 17) {
+        const QRgb body = strip.pixel(x, 30);
+        EXPECT_GT(lightness(strip.pixel(x, 0)), lightness(body)) << "top row, column " << x;
+        double previous = lightness(body);
+        for (int y = 60; y < 64; ++y) {
+            EXPECT_GT(lightness(strip.pixel(x, y)), previous) << "bottom rows fade, column " << x;
+            previous = lightness(strip.pixel(x, y));
+        }
+        EXPECT_GE(previous, 0.9) << "last row nearly white, column " << x;
+    }
+    for (int column : {0, 1, 474})
+        EXPECT_GT(lightness(strip.pixel(column, 30)), 0.55) << "softened column " << column;
+}
+
+TEST(WindowIcon, IsAConicHueSweepFilledToTheCorners)
+{
+    const QImage icon(u":/images/mirval.png"_s);
+    ASSERT_EQ(icon.size(), QSize(48, 48));
+    const struct
+    {
+        const char *where;
+        QPoint at;
+        double hue;
+    } points[] = {{"right", {46, 24}, 0},         {"top", {24, 1}, 90},
+                  {"left", {1, 24}, 180},         {"lower left", {8, 40}, 225},
+                  {"lower right", {40, 40}, 315}, {"upper right corner", {47, 0}, 45}};
+    for (const auto &p : points) {
+        SCOPED_TRACE(p.where);
+        const Hsv c = hsv(icon.pixel(p.at));
+        EXPECT_LE(hueDistance(c.hue, p.hue), 8.0);
+        EXPECT_GE(c.saturation, 0.99);
+        EXPECT_GE(c.value, 0.99);
+    }
+}
+
+TEST_F(PickerTest, StartUpSizeShowsStripPanelAndButtons)
+{
+    const QRect client = window.rect();
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             window.Image1, window.Label2, window.Text1, window.Text6, window.Text7, window.R,
+             window.B, window.Label7, window.Command3, window.Command2})
+        EXPECT_TRUE(client.contains(control->geometry())) << control->metaObject()->className();
+    EXPECT_GE(window.Shape1->geometry().right(), window.Label7->geometry().right());
+    // The picture viewer stands right of the panel, out of the way until the window is maximised.
+    EXPECT_GE(window.Picture2->x(), window.Shape1->geometry().right());
+    EXPECT_FALSE(window.Picture2->isVisible());
+    EXPECT_FALSE(window.Slider1->isVisible());
+    EXPECT_FALSE(window.Slider2->isVisible());
+    EXPECT_FALSE(window.windowIcon().isNull());
+}
+
+TEST_F(PickerTest, FontsAreArialOrTheirStandIns)
+{
+    const auto family = [](const QWidget *w) { return QFontInfo(w->font()).family(); };
+    for (QWidget *w : std::initializer_list<QWidget *>{window.Text1, window.Label5, window.Command,
+                                                       window.Label2})
+        EXPECT_TRUE(family(w) == u"Arial"_s || family(w) == u"Liberation Sans"_s) << family(w);
+    for (QWidget *w : std::initializer_list<QWidget *>{window.Command3, window.Command2})
+        EXPECT_TRUE(family(w) == u"Arial Narrow"_s || family(w) == u"Liberation Sans Narrow"_s)
+            << family(w);
+}
+
+// Every caption, notation and button text fits its control, above whatever control is placed
+// over its lower part.
+TEST_F(PickerTest, EveryTextIsShownWhole)
+{
+    window.ToRGB(0x808080); // the widest digits of every notation
+    window.Text9->setText(u"-2147483648"_s);
+    window.Text8->setText(u"&H00FFFFFF&"_s);
+
+    struct Case
+    {
+        QWidget *control;
+        QString text;
+        double room; // width available to the text
+        double height;
+    };
+    std::vector<Case> cases;
+    const auto labelCase = [&](platform::Label *label, QWidget *below) {
+        const double height = below ? below->y() - label->y() : label->height();
+        cases.push_back({label, label->text(), double(label->width()), height});
+    };
+    labelCase(window.Label2, nullptr);
+    labelCase(window.Label4, window.Text1);
+    labelCase(window.Label8, window.Text2);
+    labelCase(window.Label12, window.Text6);
+    labelCase(window.Label1, window.Text9);
+    labelCase(window.Label3, window.Text7);
+    for (auto *badge : {window.Label5, window.Label6, window.Label7})
+        cases.push_back({badge, u"255"_s, double(badge->width()), double(badge->height())});
+    for (auto *field :
+         {window.Text1, window.Text2, window.Text6, window.Text7, window.Text8, window.Text9})
+        cases.push_back({field, field->text(), double(field->width()), double(field->height())});
+    for (auto *button : {window.Command3, window.Command, window.Command2})
+        cases.push_back({button, button->text(), button->width() - 8.0, double(button->height())});
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control->metaObject()->className() + (" " + c.text.toStdString()));
+        const QFontMetricsF metrics(c.control->font(), c.control);
+        EXPECT_LE(metrics.horizontalAdvance(c.text), c.room);
+        EXPECT_LE(metrics.height(), c.height);
+    }
+}
+
+// The columns that hold ink darker than the background, first and last.
+std::pair<int, int> inkColumns(const QImage &image, const QColor &background)
+{
+    int first = image.width(), last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (QColor(image.pixel(x, y)).lightness() < background.lightness() - 60) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+// What the fields draw: every glyph of their widest texts, as wide as the same text drawn with
+// room to spare, and centred.
+TEST_F(PickerTest, NotationsAreDrawnWholeAndCentred)
+{
+    window.ToRGB(0xFFFFFF);
+    for (auto *field : {window.Text1, window.Text2, window.Text6, window.Text7}) {
+        SCOPED_TRACE(field->text().toStdString());
+        const QColor background = field->palette().color(QPalette::Base);
+        const QImage drawn = field->grab().toImage();
+        const auto [first, last] = inkColumns(drawn, background);
+        ASSERT_GE(last, 0) << "nothing drawn";
+
+        QImage free(drawn.width() * 2, drawn.height(), QImage::Format_RGB32);
+        free.setDevicePixelRatio(drawn.devicePixelRatio());
+        free.fill(background);
+        {
+            QPainter painter(&free);
+            painter.setFont(field->font());
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, 0, free.width() / free.devicePixelRatio(), field->height()),
+                             Qt::AlignCenter, field->text());
+        }
+        const auto [freeFirst, freeLast] = inkColumns(free, background);
+        EXPECT_LE(std::abs((last - first) - (freeLast - freeFirst)), 1)
+            << "drawn " << first << ".." << last << ", whole " << freeFirst << ".." << freeLast;
+        EXPECT_LE(std::abs(first - (drawn.width() - 1 - last)), 3 * drawn.devicePixelRatio())
+            << first << " " << last << " of " << drawn.width();
+    }
+}
+
+TEST_F(PickerTest, TabReachesEveryControlInDesignOrder)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The first control of the tab order has the focus, so its badge alone is highlighted.
+    ASSERT_EQ(QApplication::focusWidget(), window.R);
+    EXPECT_EQ(window.Label5->backStyle(), platform::Label::Opaque);
+    EXPECT_EQ(window.Label6->backStyle(), platform::Label::Transparent);
+
+    const auto cycle = [&] {
+        std::vector<QWidget *> seen{QApplication::focusWidget()};
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == seen.front())
+                break;
+            seen.push_back(QApplication::focusWidget());
+        }
+        return seen;
+    };
+    EXPECT_EQ(cycle(),
+              (std::vector<QWidget *>{window.R, window.G, window.B, window.Text1, window.Text2,
+                                      window.Text6, window.Command2, window.Command3, window.Text7,
+                                      window.Text8, window.Text9, window.Command}));
+
+    // With the panning sliders shown they follow at the end.
+    window.Slider1->show();
+    window.Slider2->show();
+    const auto withPan = cycle();
+    ASSERT_EQ(withPan.size(), 14u);
+    EXPECT_EQ(withPan[12], window.Slider1);
+    EXPECT_EQ(withPan[13], window.Slider2);
+}
+
+TEST_F(PickerTest, LabelsNeverTakeTheFocus)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Text2->setFocus();
+    for (auto *label : {window.Label1, window.Label2, window.Label3, window.Label4, window.Label8,
+                        window.Label12}) {
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), window.Text2);
+    }
+    QTest::mouseClick(window.Label5, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window.R) << "a badge hands the focus to its slider";
+}
+
+} // namespace
