@@ -23,8 +23,20 @@ void Form::setBackColor(colour::ColourValue value)
     m_backColor = value;
     if (shown != m_background) {
         m_background = shown;
-        update();
+        update(backgroundRegion());
     }
+}
+
+QRegion Form::backgroundRegion() const
+{
+    // Controls that paint every pixel of their own do not show the background, nor does
+    // anything drawn over them; only the rest needs painting when it changes.
+    QRegion region = rect();
+    for (const QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->testAttribute(Qt::WA_OpaquePaintEvent))
+            region -= child->geometry();
+    }
+    return region;
 }
 
 void Form::setOuterGeometry(const TwipRect &twips)

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QRegion>
 #include <QWidget>
 
 namespace platform {
@@ -45,6 +46,7 @@ protected:
 
 private:
     void applyOuterGeometry();
+    QRegion backgroundRegion() const;
 
     colour::ColourValue m_backColor = 0;
     QColor m_background;

@@ -10,12 +10,15 @@
 
 #if MIRVAL_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <bit>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+// Last: Xlib defines macros that Qt's headers must not see.
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace platform {
@@ -25,8 +28,15 @@ namespace {
 
 template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-template<typename Reply> ReplyPtr<Reply> adopt(Reply *reply)
+// Takes a reply and any error in its place: errors are the caller's to judge, not left for Qt's
+// event queue to complain about.
+template<typename Reply, typename Cookie>
+ReplyPtr<Reply> take(Reply *(*replyFunction)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
+                     xcb_connection_t *connection, Cookie cookie)
 {
+    xcb_generic_error_t *error = nullptr;
+    Reply *reply = replyFunction(connection, cookie, &error);
+    std::free(error);
     return ReplyPtr<Reply>(reply, &std::free);
 }
 
@@ -77,37 +87,96 @@ int channel(std::uint32_t pixel, std::uint32_t mask)
     return int((value * 255 + maximum / 2) / maximum);
 }
 
+std::vector<xcb_query_pointer_cookie_t> askPointer(xcb_connection_t *connection)
+{
+    // Every X screen is asked at once; the pointer is on the one that says so.
+    std::vector<xcb_query_pointer_cookie_t> cookies;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_screen_next(&it))
+        cookies.push_back(xcb_query_pointer(connection, it.data->root));
+    return cookies;
+}
+
+std::optional<ScreenPoint> takePointer(xcb_connection_t *connection,
+                                       const std::vector<xcb_query_pointer_cookie_t> &cookies)
+{
+    std::optional<ScreenPoint> found;
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        const auto reply = take(&xcb_query_pointer_reply, connection, cookies[i]);
+        if (reply && reply->same_screen && !found)
+            found = ScreenPoint{int(i), QPoint(reply->root_x, reply->root_y)};
+    }
+    return found;
+}
+
+std::optional<xcb_get_image_cookie_t> askPixel(xcb_connection_t *connection,
+                                               const ScreenPoint &point)
+{
+    const xcb_screen_t *screen = screenAt(connection, point.screen);
+    if (!screen)
+        return std::nullopt;
+    return xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                         std::int16_t(point.position.x()), std::int16_t(point.position.y()), 1, 1,
+                         ~0u);
+}
+
+std::optional<colour::ColourValue> takePixel(xcb_connection_t *connection, int screenIndex,
+                                             xcb_get_image_cookie_t cookie)
+{
+    const auto image = take(&xcb_get_image_reply, connection, cookie);
+    if (!image)
+        return std::nullopt;
+    const xcb_visualtype_t *visual = findVisual(screenAt(connection, screenIndex), image->visual);
+    const int bits = bitsPerPixel(connection, image->depth);
+    const int bytes = bits / 8;
+    if (!visual ||
+        (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR &&
+         visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR) ||
+        bits % 8 != 0 || bytes < 1 || bytes > 4 || xcb_get_image_data_length(image.get()) < bytes)
+        return std::nullopt;
+    const std::uint8_t *data = xcb_get_image_data(image.get());
+    const bool lsbFirst = xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= std::uint32_t(data[lsbFirst ? i : bytes - 1 - i]) << (8 * i);
+    return colour::compose(channel(value, visual->red_mask), channel(value, visual->green_mask),
+                           channel(value, visual->blue_mask));
+}
+
 } // namespace
 #endif
 
-DisplayContext::DisplayContext()
+Display::Display()
 {
 #if MIRVAL_HAVE_XCB
-    if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    // The display Qt was started on, also when that was not $DISPLAY.
+    const char *name = x11->display() ? XDisplayString(x11->display()) : nullptr;
+    m_connection = xcb_connect(name, nullptr);
+    m_ownConnection = true;
+    if (xcb_connection_has_error(m_connection)) {
+        xcb_disconnect(m_connection);
         m_connection = x11->connection();
+        m_ownConnection = false;
+    }
 #endif
 }
 
-std::optional<ScreenPoint> DisplayContext::cursorPos() const
+Display::~Display()
 {
 #if MIRVAL_HAVE_XCB
-    if (m_connection) {
-        // Ask every X screen at once; the pointer is on the one that says so.
-        std::vector<xcb_query_pointer_cookie_t> cookies;
-        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem;
-             xcb_screen_next(&it))
-            cookies.push_back(xcb_query_pointer(m_connection, it.data->root));
-        std::optional<ScreenPoint> found;
-        for (int i = 0; i < int(cookies.size()); ++i) {
-            xcb_generic_error_t *error = nullptr;
-            const auto reply =
-                adopt(xcb_query_pointer_reply(m_connection, cookies[std::size_t(i)], &error));
-            std::free(error);
-            if (reply && reply->same_screen && !found)
-                found = ScreenPoint{i, QPoint(reply->root_x, reply->root_y)};
-        }
-        return found;
-    }
+    if (m_ownConnection)
+        xcb_disconnect(m_connection);
+#endif
+}
+
+std::optional<ScreenPoint> Display::cursorPos() const
+{
+#if MIRVAL_HAVE_XCB
+    if (m_connection)
+        return takePointer(m_connection, askPointer(m_connection));
 #endif
     const QPoint position = QCursor::pos();
     if (!QGuiApplication::screenAt(position))
@@ -115,40 +184,12 @@ std::optional<ScreenPoint> DisplayContext::cursorPos() const
     return ScreenPoint{0, position};
 }
 
-std::optional<colour::ColourValue> DisplayContext::pixel(const ScreenPoint &point) const
+std::optional<colour::ColourValue> Display::pixel(const ScreenPoint &point) const
 {
 #if MIRVAL_HAVE_XCB
     if (m_connection) {
-        xcb_screen_t *screen = screenAt(m_connection, point.screen);
-        if (!screen)
-            return std::nullopt;
-        const auto x = std::int16_t(point.position.x()), y = std::int16_t(point.position.y());
-        // An error is taken here, not left for Qt's event queue to complain about.
-        xcb_generic_error_t *error = nullptr;
-        const auto image = adopt(xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, x, y, 1, 1, ~0u),
-            &error));
-        std::free(error);
-        if (!image)
-            return std::nullopt;
-        const xcb_visualtype_t *visual = findVisual(screen, image->visual);
-        const int bits = bitsPerPixel(m_connection, image->depth);
-        const int bytes = bits / 8;
-        if (!visual ||
-            (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR &&
-             visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR) ||
-            bits % 8 != 0 || bytes < 1 || bytes > 4 ||
-            xcb_get_image_data_length(image.get()) < bytes)
-            return std::nullopt;
-        const std::uint8_t *data = xcb_get_image_data(image.get());
-        const bool lsbFirst =
-            xcb_get_setup(m_connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-        std::uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value |= std::uint32_t(data[lsbFirst ? i : bytes - 1 - i]) << (8 * i);
-        return colour::compose(channel(value, visual->red_mask), channel(value, visual->green_mask),
-                               channel(value, visual->blue_mask));
+        const auto cookie = askPixel(m_connection, point);
+        return cookie ? takePixel(m_connection, point.screen, *cookie) : std::nullopt;
     }
 #endif
     QScreen *screen = QGuiApplication::screenAt(point.position);
@@ -159,6 +200,38 @@ std::optional<colour::ColourValue> DisplayContext::pixel(const ScreenPoint &poin
     if (grabbed.isNull())
         return std::nullopt;
     return fromQColor(grabbed.pixelColor(0, 0));
+}
+
+std::optional<colour::ColourValue> Display::pixelUnderPointer()
+{
+#if MIRVAL_HAVE_XCB
+    if (m_connection) {
+        // The server sends every client a few events unasked (keyboard mapping changes); this
+        // connection has no use for them.
+        if (m_ownConnection) {
+            while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection))
+                std::free(event);
+        }
+        // The pixel where the pointer was last time is asked for together with the pointer, so
+        // a pointer at rest costs one round trip to the server rather than two. The server
+        // answers in order, so when the pointer has not moved that pixel is the current one.
+        const auto pointerCookies = askPointer(m_connection);
+        const auto guess = m_lastPointer ? askPixel(m_connection, *m_lastPointer) : std::nullopt;
+        const std::optional<ScreenPoint> pointer = takePointer(m_connection, pointerCookies);
+        const bool still = pointer && m_lastPointer && pointer->screen == m_lastPointer->screen &&
+                           pointer->position == m_lastPointer->position;
+        if (guess && !still)
+            xcb_discard_reply(m_connection, guess->sequence);
+        m_lastPointer = pointer;
+        if (!pointer)
+            return std::nullopt;
+        if (guess && still)
+            return takePixel(m_connection, pointer->screen, *guess);
+        return pixel(*pointer);
+    }
+#endif
+    const auto pointer = cursorPos();
+    return pointer ? pixel(*pointer) : std::nullopt;
 }
 
 } // namespace platform

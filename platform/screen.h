@@ -19,26 +19,32 @@ struct ScreenPoint
     QPoint position;
 };
 
-// The display, opened for one reading and released when it goes out of scope.
+// The display's pixels.
 //
-// On X11 the pointer and the pixel are read straight from the X server over Qt's own
-// connection: in the server's physical pixels, so every pixel of every screen is reachable at
-// any scale factor, and at a fraction of the cost of a screen grab. Other platforms use Qt's
-// screen grab at logical positions.
-class DisplayContext
+// On X11 the pointer and the pixel are read straight from the X server, in its physical pixels,
+// so every pixel of every screen is reachable at any scale factor. The reads go over a
+// connection of their own to the display Qt uses: on Qt's connection every reply also wakes
+// Qt's event reader thread, which doubles what a tick costs the process. Other platforms use
+// Qt's screen grab at logical positions.
+class Display
 {
 public:
-    DisplayContext();
-    DisplayContext(const DisplayContext &) = delete;
-    DisplayContext &operator=(const DisplayContext &) = delete;
+    Display();
+    ~Display();
+    Display(const Display &) = delete;
+    Display &operator=(const Display &) = delete;
 
     // Nothing when the pointer is on no screen this display can read.
     std::optional<ScreenPoint> cursorPos() const;
     // Nothing when the display refuses to give the pixel.
     std::optional<colour::ColourValue> pixel(const ScreenPoint &point) const;
+    // The pointer's place and the pixel there, read as cheaply as the display allows.
+    std::optional<colour::ColourValue> pixelUnderPointer();
 
 private:
     xcb_connection_t *m_connection = nullptr;
+    bool m_ownConnection = false;
+    std::optional<ScreenPoint> m_lastPointer;
 };
 
 } // namespace platform

@@ -15,18 +15,16 @@ ScreenSampling::ScreenSampling(FRM_MIRVAL &window) : m_window(window)
     connect(window.Image1, &platform::Image::click, this, &ScreenSampling::Image1_Click);
 }
 
+ScreenSampling::~ScreenSampling() = default;
+
 void ScreenSampling::Timer_Timer()
 {
     // A pixel that cannot be read skips the tick.
     attempt([&] {
-        const platform::DisplayContext display;
-        const auto pointer = display.cursorPos();
-        if (!pointer)
-            return;
-        const auto pixel = display.pixel(*pointer);
-        if (!pixel)
-            return;
-        m_window.MIRVAL_IN(*pixel);
+        if (!m_display)
+            m_display = std::make_unique<platform::Display>();
+        if (const auto pixel = m_display->pixelUnderPointer())
+            m_window.MIRVAL_IN(*pixel);
     });
 }
 

@@ -5,7 +5,13 @@
 
 #include <QObject>
 
+#include <memory>
+
 class FRM_MIRVAL;
+
+namespace platform {
+class Display;
+}
 
 class ScreenSampling final : public QObject
 {
@@ -16,6 +22,7 @@ public:
     static constexpr int off = 0, on = 10;
 
     explicit ScreenSampling(FRM_MIRVAL &window);
+    ~ScreenSampling() override;
 
 private:
     void Timer_Timer();
@@ -24,4 +31,6 @@ private:
     void Image1_Click();
 
     FRM_MIRVAL &m_window;
+    // Opened at the first tick, so that a picker never set to sample never connects to it.
+    std::unique_ptr<platform::Display> m_display;
 };

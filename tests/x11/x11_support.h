@@ -1,0 +1,122 @@
+// Helpers for the tests on a real X server: windows of known pixels placed in the server's own
+// (physical) pixels, and the pointer moved as a user's mouse moves it.
+#pragma once
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace x11 {
+
+inline xcb_connection_t *connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+inline xcb_screen_t *screen(int index)
+{
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection()));
+    for (int i = 0; it.rem; xcb_screen_next(&it), ++i)
+        if (i == index)
+            return it.data;
+    return nullptr;
+}
+
+inline int screenCount()
+{
+    return xcb_setup_roots_length(xcb_get_setup(connection()));
+}
+
+// Waits until the server has done everything asked so far.
+inline void sync()
+{
+    std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
+}
+
+// A window of the test's own showing `picture` pixel for pixel at a place in physical pixels,
+// kept above the others and out of the window manager's hands.
+class PatternWindow
+{
+public:
+    PatternWindow(int screenIndex, QPoint at, const QImage &picture) : m_screen(screenIndex)
+    {
+        xcb_connection_t *c = connection();
+        xcb_screen_t *s = screen(screenIndex);
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        const auto w = std::uint16_t(image.width()), h = std::uint16_t(image.height());
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        xcb_create_pixmap(c, s->root_depth, pixmap, s->root, w, h);
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, pixmap, 0, nullptr);
+        // One row at a time keeps each request small.
+        for (int y = 0; y < image.height(); ++y)
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, w, 1, 0, std::int16_t(y), 0,
+                          s->root_depth, std::uint32_t(image.bytesPerLine()),
+                          image.constScanLine(y));
+        xcb_free_gc(c, gc);
+        m_window = xcb_generate_id(c);
+        const std::uint32_t values[] = {pixmap, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, s->root, std::int16_t(at.x()),
+                          std::int16_t(at.y()), w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          s->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_free_pixmap(c, pixmap);
+        xcb_map_window(c, m_window);
+        xcb_clear_area(c, 0, m_window, 0, 0, 0, 0);
+        sync();
+    }
+    ~PatternWindow()
+    {
+        xcb_destroy_window(connection(), m_window);
+        sync();
+    }
+    PatternWindow(const PatternWindow &) = delete;
+    PatternWindow &operator=(const PatternWindow &) = delete;
+
+private:
+    int m_screen;
+    xcb_window_t m_window = 0;
+};
+
+inline QImage solid(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Moves the pointer to a physical pixel of an X screen, as a user's mouse does.
+inline void movePointer(int screenIndex, QPoint to)
+{
+    xcb_warp_pointer(connection(), XCB_NONE, screen(screenIndex)->root, 0, 0, 0, 0,
+                     std::int16_t(to.x()), std::int16_t(to.y()));
+    sync();
+}
+
+// Runs xdotool with the given commands: real input through the XTEST extension.
+inline void xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(10000)) << "xdotool did not finish";
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    sync();
+}
+
+inline bool waitFor(const std::function<bool()> &condition, int milliseconds = 3000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+} // namespace x11
