@@ -64,6 +64,32 @@ void mirvalInAndRepaint(benchmark::State &state)
 }
 BENCHMARK(mirvalInAndRepaint);
 
+// One change of a 100,000-character decimal entry: the reading alone, and the whole change of
+// the field (Qt's text layout, the handler, its red or white background).
+QString hugeEntry(int variant)
+{
+    QString text(100000, u'0');
+    text.back() = variant ? u'7' : u'x';
+    return text;
+}
+
+void decimalEntryReadingHuge(benchmark::State &state)
+{
+    const QString text = hugeEntry(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(colour::readDecimalEntry(text));
+}
+BENCHMARK(decimalEntryReadingHuge)->Unit(benchmark::kMicrosecond);
+
+void decimalEntryChangeHuge(benchmark::State &state)
+{
+    const QString texts[] = {hugeEntry(0), hugeEntry(1)};
+    int i = 0;
+    for (auto _ : state)
+        theWindow->Text9->setText(texts[++i & 1]);
+}
+BENCHMARK(decimalEntryChangeHuge)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char *argv[])

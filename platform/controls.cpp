@@ -42,6 +42,19 @@ void setPaletteColour(QWidget *control, QPalette::ColorRole role, const QColor &
     control->setPalette(palette);
 }
 
+// Where the pointer is in the control, to the device pixel. Qt rounds a widget's event position
+// to whole logical pixels, which at a scale factor of 2 puts the pointer on the odd device
+// pixel of a logical one into its neighbour; the position in the window is kept exact. Some
+// events that Qt makes itself (the first movement after entering a control) carry no position
+// in the window; for those the rounded one is all there is.
+QPointF exactPosition(const QWidget *control, const QMouseEvent *event)
+{
+    const QPointF exact =
+        event->scenePosition() - QPointF(control->mapTo(control->window(), QPoint(0, 0)));
+    const QPointF offset = exact - event->position();
+    return qAbs(offset.x()) < 1 && qAbs(offset.y()) < 1 ? exact : event->position();
+}
+
 } // namespace
 
 // --- Slider -------------------------------------------------------------------------------------
@@ -250,7 +263,7 @@ void Image::mousePressEvent(QMouseEvent *event)
 
 void Image::mouseMoveEvent(QMouseEvent *event)
 {
-    emit mouseMove(event->buttons(), event->modifiers(), toTwips(event->position()));
+    emit mouseMove(event->buttons(), event->modifiers(), toTwips(exactPosition(this, event)));
 }
 
 void Image::mouseReleaseEvent(QMouseEvent *event)
@@ -352,7 +365,7 @@ void PictureBox::mousePressEvent(QMouseEvent *event)
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit mouseMove(event->buttons(), event->modifiers(), toTwips(event->position()));
+    emit mouseMove(event->buttons(), event->modifiers(), toTwips(exactPosition(this, event)));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)

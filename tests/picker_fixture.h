@@ -55,19 +55,23 @@ inline QRect thumbRect(const QSlider *slider)
                                            slider);
 }
 
+// A mouse event as Qt delivers it to a widget: its position in the widget, in the window and on
+// the screen.
 inline void sendMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
                       Qt::MouseButtons held)
 {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QMouseEvent event(type, at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at),
+                      button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
-// Runs `answer` on the modal dialog that the next step opens, once it is open.
-inline void answerNextModal(std::function<void(QWidget *)> answer)
+// Runs `answer` on the modal dialog that the next step opens, once it is open; gives up when
+// `context` goes.
+inline void answerNextModal(QObject *context, std::function<void(QWidget *)> answer)
 {
-    auto *poll = new QTimer(qApp);
+    auto *poll = new QTimer(context);
     poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
+    QObject::connect(poll, &QTimer::timeout, context, [poll, answer] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
             poll->stop();
             poll->deleteLater();

@@ -1,0 +1,218 @@
+// The clipboard picture viewer and the palette dialog, with a tiny picture of known colours.
+#include "picker_fixture.h"
+
+#include <QClipboard>
+#include <QColorDialog>
+#include <QMimeData>
+
+using namespace colour;
+
+namespace {
+
+// 4 x 3 pixels, every one a colour of its own; the last one half transparent.
+QImage fixture()
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixel(x, y, qRgb(40 * x + 10, 60 * y + 20, 200 - 30 * x - 50 * y));
+    image.setPixel(3, 2, qRgba(255, 255, 255, 0));
+    return image;
+}
+
+class ViewerTest : public PickerTest
+{
+protected:
+    void openViewerWith(const QImage &picture)
+    {
+        QGuiApplication::clipboard()->setImage(picture);
+        QTest::mouseClick(window.Command2, Qt::LeftButton);
+    }
+
+    // The pointer over the picture at the centre of its pixel (x, y).
+    void hover(int x, int y, Qt::MouseButtons held = Qt::NoButton)
+    {
+        sendMouse(window.Picture2, QEvent::MouseMove, QPointF(x + 0.5, y + 0.5), Qt::NoButton,
+                  held);
+    }
+
+    void click(platform::Slider *slider)
+    {
+        const QPoint grip = thumbRect(slider).center();
+        QTest::mouseClick(slider, Qt::LeftButton, {}, grip);
+    }
+};
+
+TEST_F(ViewerTest, OpensMaximisedWithThePictureAtItsPlace)
+{
+    window.Timer->setInterval(10);
+    openViewerWith(fixture());
+    EXPECT_TRUE(window.isMaximised());
+    EXPECT_TRUE(window.Slider1->isVisible());
+    EXPECT_TRUE(window.Slider2->isVisible());
+    EXPECT_EQ(window.Timer->interval(), 0) << "sampling stops";
+    ASSERT_TRUE(window.Picture2->isVisible());
+    EXPECT_EQ(window.Picture2->left(), 5772);
+    EXPECT_EQ(window.Picture2->top(), 12);
+    EXPECT_EQ(window.Picture2->geometry(), QRect(385, 1, 4, 3)) << "the picture's own size";
+}
+
+TEST_F(ViewerTest, HoveringMakesThePixelUnderThePointerCurrent)
+{
+    const QImage picture = fixture();
+    openViewerWith(picture);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            hover(x, y, (x + y) % 2 ? Qt::LeftButton : Qt::NoButton);
+            // The transparent pixel shows the box's own background, the information-tip colour.
+            const QRgb expected =
+                (x == 3 && y == 2) ? QGuiApplication::palette().color(QPalette::ToolTipBase).rgb()
+                                   : picture.pixel(x, y);
+            EXPECT_EQ(channels(), (Channels{qRed(expected), qGreen(expected), qBlue(expected)}))
+                << x << "," << y;
+        }
+    }
+
+    // Dragged beyond the picture, the read gives -1, which is white.
+    sendMouse(window.Picture2, QEvent::MouseMove, QPointF(-3, 40), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(channels(), (Channels{255, 255, 255}));
+    EXPECT_EQ(window.Picture2->point(-1, 0), -1);
+    EXPECT_EQ(window.Picture2->point(60, 0), -1);
+}
+
+TEST_F(ViewerTest, PanningSlidersMoveThePictureOnTheirClick)
+{
+    openViewerWith(fixture());
+    click(window.Slider1); // at its design value 1000
+    EXPECT_EQ(window.Picture2->left(), 5000);
+    EXPECT_EQ(window.Picture2->x(), 333);
+
+    window.Slider1->setValue(8000);
+    EXPECT_EQ(window.Picture2->left(), 5000) << "a value alone moves nothing";
+    click(window.Slider1);
+    EXPECT_EQ(window.Picture2->left(), -2000);
+    EXPECT_EQ(window.Picture2->x(), -133);
+
+    window.Slider1->setFocus();
+    QTest::keyClick(window.Slider1, Qt::Key_Home);
+    EXPECT_EQ(window.Slider1->value(), 0);
+    EXPECT_EQ(window.Picture2->left(), -2000) << "keyboard steps move nothing until a click";
+    click(window.Slider1);
+    EXPECT_EQ(window.Picture2->left(), 6000);
+
+    click(window.Slider2); // at its design value 0
+    EXPECT_EQ(window.Picture2->top(), 0);
+    window.Slider2->setValue(8000);
+    click(window.Slider2);
+    EXPECT_EQ(window.Picture2->top(), -8000);
+    // The vertical slider has its minimum at the top: the thumb at 8000 stands low.
+    EXPECT_GT(thumbRect(window.Slider2).center().y(), window.Slider2->height() / 2);
+}
+
+TEST_F(ViewerTest, ClickingThePictureClosesTheViewer)
+{
+    openViewerWith(fixture());
+    QTest::mouseClick(window.Picture2, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(window.Picture2->isVisible());
+    EXPECT_FALSE(window.Slider1->isVisible());
+    EXPECT_FALSE(window.Slider2->isVisible());
+    EXPECT_TRUE(window.isMaximised());
+
+    // Opened again, it shows the clipboard's picture of then.
+    QImage other(2, 2, QImage::Format_RGB32);
+    other.fill(qRgb(7, 8, 9));
+    openViewerWith(other);
+    EXPECT_EQ(window.Picture2->geometry().size(), QSize(2, 2));
+    hover(1, 1);
+    EXPECT_EQ(channels(), (Channels{7, 8, 9}));
+}
+
+TEST_F(ViewerTest, WithoutAPictureOnTheClipboardOnlyTheSlidersShow)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("text, not a picture"));
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    EXPECT_TRUE(window.isMaximised());
+    EXPECT_TRUE(window.Slider1->isVisible());
+    EXPECT_FALSE(window.Picture2->isVisible());
+
+    // A viewer that is showing keeps its picture.
+    openViewerWith(fixture());
+    QGuiApplication::clipboard()->setText(QStringLiteral("text again"));
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    EXPECT_TRUE(window.Picture2->isVisible());
+    EXPECT_EQ(window.Picture2->geometry().size(), QSize(4, 3));
+}
+
+TEST_F(ViewerTest, AnUnreadablePictureLeavesTheViewerAsItWas)
+{
+    auto *data = new QMimeData;
+    data->setImageData(QImage()); // offers a picture, holds none
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    EXPECT_FALSE(window.Picture2->isVisible()) << "no empty box";
+    EXPECT_TRUE(window.Slider1->isVisible());
+
+    openViewerWith(fixture());
+    auto *again = new QMimeData;
+    again->setImageData(QImage());
+    QGuiApplication::clipboard()->setMimeData(again);
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    EXPECT_TRUE(window.Picture2->isVisible());
+    EXPECT_EQ(window.Picture2->geometry().size(), QSize(4, 3)) << "keeps its picture";
+}
+
+TEST_F(ViewerTest, PaletteOpensAtTheCurrentColourAndAppliesTheChoice)
+{
+    openViewerWith(fixture());
+    window.ToRGB(33023);
+    window.Timer->setInterval(10);
+    QColor offered;
+    answerNextModal(&window, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        offered = dialog->currentColor();
+        dialog->setCurrentColor(QColor(1, 2, 3));
+        dialog->accept();
+    });
+    QTest::mouseClick(window.Command3, Qt::LeftButton);
+    EXPECT_EQ(offered, QColor(255, 128, 0));
+    EXPECT_EQ(channels(), (Channels{1, 2, 3}));
+    EXPECT_EQ(window.Text2->text(), QStringLiteral("&H00010203&"));
+    EXPECT_FALSE(window.Picture2->isVisible());
+    EXPECT_FALSE(window.Slider1->isVisible());
+    EXPECT_EQ(window.Timer->interval(), 0);
+}
+
+TEST_F(ViewerTest, CancellingThePaletteChangesNothingMore)
+{
+    openViewerWith(fixture());
+    window.ToRGB(33023);
+    answerNextModal(&window, [](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->setCurrentColor(QColor(9, 9, 9));
+        dialog->reject();
+    });
+    QTest::mouseClick(window.Command3, Qt::LeftButton);
+    EXPECT_EQ(channels(), (Channels{255, 128, 0}));
+    EXPECT_TRUE(window.Picture2->isVisible());
+    EXPECT_FALSE(window.Slider1->isVisible()) << "hidden before the dialog opened";
+}
+
+TEST_F(ViewerTest, AnEditedDecimalNotationKeepsThePaletteClosed)
+{
+    window.Timer->setInterval(10);
+    window.Text1->setText(QStringLiteral("not a number"));
+    bool opened = false;
+    answerNextModal(&window, [&](QWidget *modal) {
+        opened = true;
+        modal->close();
+    });
+    QTest::mouseClick(window.Command3, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(window.Timer->interval(), 0);
+    EXPECT_EQ(channels(), (Channels{243, 243, 243}));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The system clipboard with other programs, on a real X server with a window manager: a copied
+// notation is there for other programs, and a picture another program put there is shown and
+// picked from.
+#include "../picker_fixture.h"
+#include "copyout/copy_value.h"
+#include "platform/screen.h"
+#include "x11_support.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QTemporaryFile>
+
+using namespace colour;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ClipboardTest : public PickerTest
+{
+protected:
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        ASSERT_TRUE(x11::waitFor([&] { return window.windowHandle()->frameMargins().top() > 0; }))
+            << "these tests need a window manager";
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : m_servers) {
+            p->kill();
+            p->waitForFinished();
+            delete p;
+        }
+    }
+
+    // Where a point of a control is, in the server's pixels.
+    QPoint onScreen(const QWidget *control, QPointF at) const
+    {
+        return (QPointF(control->mapToGlobal(QPoint(0, 0))) + at).toPoint() *
+               control->devicePixelRatio();
+    }
+    void clickAt(QPoint p)
+    {
+        x11::xdotool(
+            {u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s, u"1"_s});
+    }
+
+    // Another program's reading of the clipboard; the picker serves it meanwhile.
+    QString clipboardAsOthersSeeIt()
+    {
+        QProcess xclip;
+        xclip.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
+        if (!x11::waitFor([&] { return xclip.state() == QProcess::NotRunning; }, 5000))
+            return u"<xclip did not finish>"_s;
+        return QString::fromUtf8(xclip.readAllStandardOutput());
+    }
+
+    // Another program puts `data` on the clipboard as `type` and keeps serving it.
+    void offerOnClipboard(const QByteArray &data, const QString &type)
+    {
+        auto *xclip = new QProcess;
+        m_servers.push_back(xclip);
+        xclip->start(u"xclip"_s,
+                     {u"-selection"_s, u"clipboard"_s, u"-t"_s, type, u"-i"_s, u"-quiet"_s});
+        ASSERT_TRUE(xclip->waitForStarted());
+        xclip->write(data);
+        xclip->closeWriteChannel();
+        ASSERT_TRUE(x11::waitFor([&] {
+            const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+            return offered && offered->hasFormat(type);
+        })) << "the clipboard never offered "
+            << type.toStdString();
+    }
+
+    std::vector<QProcess *> m_servers;
+};
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// 4 x 3 blocks of 10 x 10 pixels, every block a colour of its own.
+QImage blocks()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y, qRgb(50 * (x / 10) + 5, 80 * (y / 10) + 15, 222 - 40 * (x / 10)));
+    return image;
+}
+
+TEST_F(ClipboardTest, ACopiedNotationStaysForOtherPrograms)
+{
+    window.ToRGB(33023);
+    QString title, text;
+    answerNextModal(&window, [&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        title = box->windowTitle();
+        text = box->text();
+        // Dismissed as a user does: the Return key, to the box the window manager focused.
+        ASSERT_TRUE(x11::waitFor([&] { return box->isActiveWindow(); }));
+        x11::xdotool({u"key"_s, u"Return"_s});
+    });
+    clickAt(onScreen(window.Text2, QPointF(10, 8)));
+    ASSERT_TRUE(
+        x11::waitFor([&] { return !text.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(title, u"MIRVAL"_s);
+    EXPECT_EQ(text, u"Скопировано."_s);
+    EXPECT_EQ(clipboardAsOthersSeeIt(), u"&H00FF8000&"_s);
+}
+
+TEST_F(ClipboardTest, APictureFromAnotherProgramIsShownAndPickedFrom)
+{
+    const QImage picture = blocks();
+    offerOnClipboard(png(picture), u"image/png"_s);
+    clickAt(onScreen(window.Command2, QPointF(20, 10)));
+    ASSERT_TRUE(x11::waitFor([&] { return window.Picture2->isVisible(); }));
+    EXPECT_TRUE(x11::waitFor([&] {
+        return window.isMaximised() &&
+               window.width() >= window.screen()->availableGeometry().width() * 9 / 10;
+    }));
+    EXPECT_EQ(window.Picture2->geometry().size(), picture.size());
+
+    for (const QPoint block : {QPoint(0, 0), QPoint(3, 0), QPoint(1, 1), QPoint(2, 2)}) {
+        const QPoint at = onScreen(window.Picture2, QPointF(block * 10 + QPoint(5, 5)));
+        x11::movePointer(0, at);
+        const QRgb expected = picture.pixel(block * 10 + QPoint(5, 5));
+        EXPECT_TRUE(x11::waitFor([&] {
+            return channels() == Channels{qRed(expected), qGreen(expected), qBlue(expected)};
+        })) << "block "
+            << block.x() << "," << block.y();
+    }
+}
+
+// At any scale factor the colour made current is the one the display shows under the pointer,
+// physical pixel by physical pixel across the edges between the blocks.
+TEST_F(ClipboardTest, ThePickedColourIsThePixelUnderThePointer)
+{
+    offerOnClipboard(png(blocks()), u"image/png"_s);
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    ASSERT_TRUE(x11::waitFor([&] { return window.Picture2->isVisible(); }));
+    QTest::qWait(100); // the picture reaches the screen
+    const platform::Display display;
+    const QPoint origin = onScreen(window.Picture2, QPointF(0, 0));
+    const double ratio = window.devicePixelRatio();
+    for (int d = int(8 * ratio); d < int(13 * ratio); ++d) {
+        const QPoint at = origin + QPoint(d, d);
+        x11::movePointer(0, at);
+        const auto shown = display.pixel({0, at});
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(x11::waitFor([&] { return compose(channels()) == *shown; }))
+            << "device pixel " << d << " at scale " << ratio << ": picked "
+            << decimalForm(compose(channels())) << ", shown " << decimalForm(*shown);
+    }
+}
+
+TEST_F(ClipboardTest, PicturesThatCannotBeReadLeaveTheViewerAsItWas)
+{
+    // Not a picture at all, though offered as one; and a picture too large to hold (its header
+    // claims 30000 x 30000 pixels).
+    QByteArray huge = png(QImage(1, 1, QImage::Format_RGB32));
+    const char size[] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};
+    huge.replace(16, 8, QByteArray(size, 8));
+    for (const QByteArray &data : {QByteArray("\x89PNG\r\n\x1a\n garbage"), huge}) {
+        offerOnClipboard(data, u"image/png"_s);
+        QTest::mouseClick(window.Command2, Qt::LeftButton);
+        QTest::qWait(50);
+        EXPECT_FALSE(window.Picture2->isVisible());
+        EXPECT_TRUE(window.Slider1->isVisible());
+    }
+}
+
+} // namespace
