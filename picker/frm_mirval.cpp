@@ -68,7 +68,9 @@ FRM_MIRVAL::FRM_MIRVAL(QWidget *parent)
     // slider the focus.
     const std::pair<platform::Slider *, platform::Label *> channels[] = {
         {R, Label5}, {G, Label6}, {B, Label7}};
-    for (auto [channel, badge] : channels) {
+    for (const auto &entry : channels) {
+        platform::Slider *const channel = entry.first;
+        platform::Label *const badge = entry.second;
         connect(channel, &platform::Slider::change, this, &FRM_MIRVAL::MIRVAL1);
         connect(channel, &platform::Slider::scroll, this, &FRM_MIRVAL::MIRVAL1);
         connect(channel, &platform::Slider::gotFocus, this,

@@ -200,7 +200,9 @@ TEST_F(EntryTest, ClickingANotationCopiesItAndConfirms)
                                                                  {window.Text2, u"&H00FF8000&"_s},
                                                                  {window.Text6, u"&H000080FF&"_s},
                                                                  {window.Text7, u"#FF8000"_s}};
-    for (const auto &[field, text] : notations) {
+    for (const auto &notation : notations) {
+        platform::TextBox *const field = notation.first;
+        const QString text = notation.second;
         SCOPED_TRACE(text.toStdString());
         QGuiApplication::clipboard()->setText(u"something else"_s);
         bool answered = false;

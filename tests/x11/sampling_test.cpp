@@ -100,8 +100,9 @@ TEST_F(SamplingTest, ReadsThePixelOnAnotherScreen)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     const int xScreen = qEnvironmentVariableIntValue("MIRVAL_TEST_SCREEN");
-    if (qEnvironmentVariableIsSet("MIRVAL_TEST_MONITORS"))
+    if (qEnvironmentVariableIsSet("MIRVAL_TEST_MONITORS")) {
         ASSERT_EQ(screens.size(), qEnvironmentVariableIntValue("MIRVAL_TEST_MONITORS"));
+    }
     if (xScreen == 0 && screens.size() < 2)
         GTEST_SKIP() << "one screen only";
     QPoint place = patternPlace;

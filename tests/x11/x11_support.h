@@ -50,7 +50,7 @@ inline void sync()
 class PatternWindow
 {
 public:
-    PatternWindow(int screenIndex, QPoint at, const QImage &picture) : m_screen(screenIndex)
+    PatternWindow(int screenIndex, QPoint at, const QImage &picture)
     {
         xcb_connection_t *c = connection();
         xcb_screen_t *s = screen(screenIndex);
@@ -85,7 +85,6 @@ public:
     PatternWindow &operator=(const PatternWindow &) = delete;
 
 private:
-    int m_screen;
     xcb_window_t m_window = 0;
 };
 

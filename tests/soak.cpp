@@ -1,0 +1,133 @@
+// Soak: samples the screen at 100 Hz on a real X server while the screen under the pointer
+// changes, and reports the ticks delivered and the resident memory at the start and the end.
+// Fails when the memory grew beyond noise; built with the sanitizers, LeakSanitizer reports
+// any leak when it ends.
+//
+//   soak [seconds]        (on an X server: tests/x11/run-on-xvfb -- build/tests/soak 60)
+#include "app/picker_app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+xcb_connection_t *connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+long residentKiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void runFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const long allowedGrowthKiB = qEnvironmentVariableIsSet("MIRVAL_SOAK_ALLOWED_GROWTH_KIB")
+                                      ? qEnvironmentVariableIntValue("MIRVAL_SOAK_ALLOWED_GROWTH_KIB")
+                                      : 1024;
+    if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        std::fprintf(stderr, "soak needs an X server (tests/x11/run-on-xvfb -- ...)\n");
+        return 2;
+    }
+    auto picker = std::make_unique<PickerApp>();
+    FRM_MIRVAL &window = picker->window;
+    window.show();
+
+    // A patch of the screen of our own under the pointer; it changes colour every 15 ms, and the
+    // pointer hops between its halves every 40 ms.
+    xcb_connection_t *c = connection();
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t patch = xcb_generate_id(c);
+    const std::uint32_t values[] = {0x000000, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, patch, screen->root, 600, 100, 80, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, patch);
+    std::uint32_t colour = 0;
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &window, [&] {
+        colour = (colour + 0x030507) & 0xFFFFFF;
+        xcb_change_window_attributes(c, patch, XCB_CW_BACK_PIXEL, &colour);
+        xcb_clear_area(c, 0, patch, 0, 0, 0, 0);
+        xcb_flush(c);
+    });
+    bool left = true;
+    QTimer hop;
+    QObject::connect(&hop, &QTimer::timeout, &window, [&] {
+        left = !left;
+        xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, left ? 620 : 660, 120);
+        xcb_flush(c);
+    });
+    repaint.start(15);
+    hop.start(40);
+
+    long ticks = 0;
+    QObject::connect(window.Timer, &platform::Timer::timer, &window, [&] { ++ticks; });
+    window.Command->click(); // sampling on, as the user switches it on
+
+    runFor(2000); // warm-up: caches and glyphs for every digit are made once
+    const long startKiB = residentKiB();
+    const long startTicks = ticks;
+    QElapsedTimer clock;
+    clock.start();
+    long peakKiB = startKiB;
+    for (int s = 0; s < seconds; ++s) {
+        runFor(1000);
+        peakKiB = std::max(peakKiB, residentKiB());
+    }
+    const double elapsed = clock.elapsed() / 1000.0;
+    const long endKiB = residentKiB();
+    const long delivered = ticks - startTicks;
+
+    window.Command->click(); // off again
+    repaint.stop();
+    hop.stop();
+    xcb_destroy_window(c, patch);
+    xcb_flush(c);
+
+    std::printf("soak: %.1f s, %ld ticks (%.1f per second), %.1f colour changes per second\n",
+                elapsed, delivered, delivered / elapsed, 1000.0 / 15);
+    std::printf("soak: resident memory %ld KiB at the start, %ld KiB at the end (%+ld KiB, "
+                "%.1f bytes per tick), peak %ld KiB\n",
+                startKiB, endKiB, endKiB - startKiB,
+                delivered ? (endKiB - startKiB) * 1024.0 / delivered : 0.0, peakKiB);
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+    std::printf("soak: leaks are reported by LeakSanitizer when the program ends\n");
+#endif
+#endif
+    if (endKiB - startKiB > allowedGrowthKiB) {
+        std::printf("soak: FAILED, resident memory grew by more than %ld KiB\n", allowedGrowthKiB);
+        return 1;
+    }
+    std::printf("soak: passed\n");
+    return 0;
+}
