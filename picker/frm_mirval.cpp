@@ -7,6 +7,8 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 using namespace colour;
 using platform::attempt;
@@ -20,6 +22,15 @@ template<typename Control> Control *made(QWidget *window, const platform::TwipRe
     return control;
 }
 
+// An embedded picture of a known format, read without Qt loading every image plugin to ask
+// whether it knows the format better, which would cost start-up several milliseconds.
+QImage embedded(const QString &path, const char *format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 platform::Slider *slider(QWidget *window, const platform::TwipRect &place, Qt::Orientation o,
                          int maximum, int ticks)
 {
@@ -31,7 +42,8 @@ platform::Slider *slider(QWidget *window, const platform::TwipRect &place, Qt::O
 } // namespace
 
 FRM_MIRVAL::FRM_MIRVAL(QWidget *parent)
-    : platform::Form(parent), Image1(made<platform::Image>(this, design::Image1)),
+    : platform::Form(platform::arial(design::windowFont), parent),
+      Image1(made<platform::Image>(this, design::Image1)),
       Shape1(made<platform::Shape>(this, design::Shape1)),
       Label2(made<platform::Label>(this, design::Label2)),
       Label4(made<platform::Label>(this, design::Label4)),
@@ -82,12 +94,13 @@ FRM_MIRVAL::FRM_MIRVAL(QWidget *parent)
 
 void FRM_MIRVAL::setUpDesign()
 {
-    setFont(platform::arial(design::windowFont));
     resize(platform::toPixels(design::clientWidth), platform::toPixels(design::clientHeight));
-    setWindowIcon(QIcon(QStringLiteral(":/images/mirval.png")));
+    setWindowIcon(
+        QIcon(QPixmap::fromImage(embedded(QStringLiteral(":/images/mirval.png"), "png"))));
 
     // The strip and the panel were made first, so every other control is drawn over them.
-    Image1->setPicture(QImage(QStringLiteral(":/images/hue_strip.bmp")));
+    Image1->setPicture(embedded(QStringLiteral(":/images/hue_strip.bmp"), "bmp"));
+    Image1->setAccessibleName(design::Label2Caption.toString());
     Shape1->setFillColor(design::panelFill);
 
     const std::pair<platform::Label *, QStringView> captions[] = {
@@ -152,6 +165,7 @@ void FRM_MIRVAL::setUpDesign()
     Picture2->setBackColor(colour::InfoBackground);
     Picture2->setForeColor(colour::WindowText);
     Picture2->setFocusPolicy(Qt::NoFocus);
+    Picture2->setAccessibleName(design::Command2Caption.toString());
     Picture2->hide();
 
     // Tab order; labels and the picture keep their places in it but never take the focus.

@@ -1,14 +1,17 @@
 #include "platform/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace platform {
 namespace {
 
-QFont font(const QStringList &families, double points)
+// The design face where it is installed, else its metric-compatible stand-in. Naming only a
+// family that is there, as the font database lists it, spares Qt the alias resolution through
+// fontconfig that a family it does not know costs: a third of the picker's start-up.
+QFont font(const QString &face, const QString &standIn, double points)
 {
-    QFont f;
-    f.setFamilies(families);
+    QFont f(QFontDatabase::families().contains(face) ? face : standIn);
     f.setPointSizeF(points);
     return f;
 }
@@ -17,12 +20,12 @@ QFont font(const QStringList &families, double points)
 
 QFont arial(double points)
 {
-    return font({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, points);
+    return font(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), points);
 }
 
 QFont arialNarrow(double points)
 {
-    return font({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow")}, points);
+    return font(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"), points);
 }
 
 } // namespace platform

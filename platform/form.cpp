@@ -9,8 +9,9 @@
 
 namespace platform {
 
-Form::Form(QWidget *parent) : QWidget(parent)
+Form::Form(const QFont &font, QWidget *parent) : QWidget(parent)
 {
+    setFont(font);
     // The background is painted here from the colour value; Qt's own fill would only be painted
     // over again.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -17,7 +17,8 @@ class Form : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form(QWidget *parent = nullptr);
+    // The font is the window's own, taken by every control made afterwards.
+    explicit Form(const QFont &font, QWidget *parent = nullptr);
 
     // Fails, leaving the background as it was, for a value no background takes.
     void setBackColor(colour::ColourValue value);

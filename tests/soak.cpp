@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -50,9 +50,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    const long allowedGrowthKiB = qEnvironmentVariableIsSet("MIRVAL_SOAK_ALLOWED_GROWTH_KIB")
-                                      ? qEnvironmentVariableIntValue("MIRVAL_SOAK_ALLOWED_GROWTH_KIB")
-                                      : 1024;
+    const long allowedGrowthKiB =
+        qEnvironmentVariableIsSet("MIRVAL_SOAK_ALLOWED_GROWTH_KIB")
+            ? qEnvironmentVariableIntValue("MIRVAL_SOAK_ALLOWED_GROWTH_KIB")
+            : 1024;
     if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         std::fprintf(stderr, "soak needs an X server (tests/x11/run-on-xvfb -- ...)\n");
         return 2;
@@ -99,9 +100,12 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     long peakKiB = startKiB;
-    for (int s = 0; s < seconds; ++s) {
+    for (int s = 1; s <= seconds; ++s) {
         runFor(1000);
         peakKiB = std::max(peakKiB, residentKiB());
+        if (s % 10 == 0)
+            std::printf("soak: %3d s, %ld ticks, resident memory %ld KiB\n", s, ticks - startTicks,
+                        residentKiB());
     }
     const double elapsed = clock.elapsed() / 1000.0;
     const long endKiB = residentKiB();
