@@ -9,7 +9,10 @@ using namespace colour;
 
 namespace {
 
-bool isHexDigit(QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'F'); }
+bool isHexDigit(QChar ch)
+{
+    return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'F');
+}
 
 bool hexRun(const QString &text, qsizetype from, qsizetype count)
 {
