@@ -10,6 +10,9 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include <tuple>
+#include <utility>
+
 using namespace colour;
 using platform::attempt;
 
@@ -193,6 +196,7 @@ void FRM_MIRVAL::Form_Load()
 void FRM_MIRVAL::MIRVAL1()
 {
     attempt([&] {
+        // The thumbs' places: while a thumb is dragged it runs ahead of the value it will commit.
         const Channels c{R->sliderPosition(), G->sliderPosition(), B->sliderPosition()};
         Label5->setText(QString::number(c.red));
         Label6->setText(QString::number(c.green));
