@@ -3,6 +3,7 @@
 #include "platform/colours.h"
 #include "platform/failure.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -212,6 +213,49 @@ TEST_F(PickerTest, OnlyTheFocusedChannelsBadgeIsOpaque)
 
     window.R->setFocus();
     EXPECT_EQ(styles(), (std::array{Style::Opaque, Style::Transparent, Style::Transparent}));
+}
+
+} // namespace
+
+namespace {
+
+// The timer's interval is its whole state: 0 means no ticks, and setting 0 drops a tick that
+// has fallen due but not been delivered.
+TEST(PlatformTimer, ZeroStopsAndDropsTheTickNotYetDelivered)
+{
+    QObject owner;
+    platform::Timer timer(&owner);
+    QSignalSpy ticks(&timer, &platform::Timer::timer);
+    QTest::qWait(30);
+    EXPECT_EQ(ticks.count(), 0) << "interval 0 from the start";
+
+    timer.setInterval(10);
+    EXPECT_TRUE(ticks.wait(1000));
+    const int delivered = ticks.count();
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < 25) {
+    } // a tick falls due while the program is busy
+    timer.setInterval(0);
+    QTest::qWait(40);
+    EXPECT_EQ(ticks.count(), delivered);
+    EXPECT_EQ(timer.interval(), 0);
+}
+
+TEST(PlatformTimer, SettingTheSameIntervalDoesNotPushTheNextTickAway)
+{
+    QObject owner;
+    platform::Timer timer(&owner);
+    QSignalSpy ticks(&timer, &platform::Timer::timer);
+    timer.setInterval(10);
+    // Set again every 5 ms, as mouse movements over the hue strip do: the ticks keep coming.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200 && ticks.count() < 5) {
+        timer.setInterval(10);
+        QTest::qWait(5);
+    }
+    EXPECT_GE(ticks.count(), 5);
 }
 
 } // namespace

@@ -148,9 +148,12 @@ TEST_F(ClipboardTest, ThePickedColourIsThePixelUnderThePointer)
     offerOnClipboard(png(blocks()), u"image/png"_s);
     QTest::mouseClick(window.Command2, Qt::LeftButton);
     ASSERT_TRUE(x11::waitFor([&] { return window.Picture2->isVisible(); }));
-    QTest::qWait(100); // the picture reaches the screen
     const platform::Display display;
     const QPoint origin = onScreen(window.Picture2, QPointF(0, 0));
+    const QRgb corner = blocks().pixel(0, 0);
+    ASSERT_TRUE(x11::waitFor([&] {
+        return display.pixel({0, origin}) == compose(qRed(corner), qGreen(corner), qBlue(corner));
+    })) << "the picture never reached the screen";
     const double ratio = window.devicePixelRatio();
     for (int d = int(8 * ratio); d < int(13 * ratio); ++d) {
         const QPoint at = origin + QPoint(d, d);
@@ -172,8 +175,7 @@ TEST_F(ClipboardTest, PicturesThatCannotBeReadLeaveTheViewerAsItWas)
     huge.replace(16, 8, QByteArray(size, 8));
     for (const QByteArray &data : {QByteArray("\x89PNG\r\n\x1a\n garbage"), huge}) {
         offerOnClipboard(data, u"image/png"_s);
-        QTest::mouseClick(window.Command2, Qt::LeftButton);
-        QTest::qWait(50);
+        QTest::mouseClick(window.Command2, Qt::LeftButton); // reads the clipboard there and then
         EXPECT_FALSE(window.Picture2->isVisible());
         EXPECT_TRUE(window.Slider1->isVisible());
     }

@@ -64,10 +64,11 @@ TEST_F(SamplingTest, ThePickersOwnBackgroundKeepsTheColour)
     window.ToRGB(compose(12, 34, 56));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QSignalSpy changes(window.R, &platform::Slider::change);
-    // A point of the window's own background, below the panel.
+    // A point of the window's own background, below the panel, once it shows the new colour.
     const QPoint own = window.mapToGlobal(QPoint(200, 300)) * window.devicePixelRatio();
     x11::movePointer(0, own);
-    QTest::qWait(50); // let the repaint of the new colour reach the screen
+    const platform::Display display;
+    ASSERT_TRUE(x11::waitFor([&] { return display.pixel({0, own}) == compose(12, 34, 56); }));
     startSampling();
     QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
     EXPECT_TRUE(x11::waitFor([&] { return refreshes.count() >= 20; }));
