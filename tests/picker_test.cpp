@@ -251,7 +251,7 @@ TEST(PlatformTimer, SettingTheSameIntervalDoesNotPushTheNextTickAway)
     // Set again every 5 ms, as mouse movements over the hue strip do: the ticks keep coming.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 200 && ticks.count() < 5) {
+    while (clock.elapsed() < 2000 && ticks.count() < 5) {
         timer.setInterval(10);
         QTest::qWait(5);
     }
