@@ -25,6 +25,14 @@ int digitValue(QChar ch, int radix)
     return value < radix ? value : -1;
 }
 
+// The two hexadecimal digits of a channel's low byte, written at `out`.
+QChar *writeHex2(QChar *out, int channel)
+{
+    *out++ = hexDigits[channel >> 4 & 0xF];
+    *out++ = hexDigits[channel & 0xF];
+    return out;
+}
+
 // "&H00", three pairs of digits and "&", written straight into one allocation.
 QString literal(int first, int second, int third)
 {
@@ -34,10 +42,8 @@ QString literal(int first, int second, int third)
     *out++ = u'H';
     *out++ = u'0';
     *out++ = u'0';
-    for (int channel : {first, second, third}) {
-        *out++ = hexDigits[channel >> 4 & 0xF];
-        *out++ = hexDigits[channel & 0xF];
-    }
+    for (int channel : {first, second, third})
+        out = writeHex2(out, channel);
     *out = u'&';
     return text;
 }
@@ -179,8 +185,9 @@ std::optional<ColourValue> readDecimal(QStringView text)
 
 QString hex2(int channel)
 {
-    const char16_t digits[2] = {hexDigits[channel >> 4 & 0xF], hexDigits[channel & 0xF]};
-    return QString(reinterpret_cast<const QChar *>(digits), 2);
+    QString text(2, Qt::Uninitialized);
+    writeHex2(text.data(), channel);
+    return text;
 }
 
 QString decimalForm(ColourValue value)
@@ -203,10 +210,8 @@ QString webForm(Channels c)
     QString text(7, Qt::Uninitialized);
     QChar *out = text.data();
     *out++ = u'#';
-    for (int channel : {c.red, c.green, c.blue}) {
-        *out++ = hexDigits[channel >> 4 & 0xF];
-        *out++ = hexDigits[channel & 0xF];
-    }
+    for (int channel : {c.red, c.green, c.blue})
+        out = writeHex2(out, channel);
     return text;
 }
 

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-ColorDialog::ColorDialog(QWidget *parent) : QObject(parent), m_parent(parent) {}
+ColorDialog::ColorDialog(QWidget *parent) : QObject(parent) {}
 
 void ColorDialog::showColor()
 {
@@ -16,7 +16,7 @@ void ColorDialog::showColor()
                                ? shownColour(m_color).value_or(toQColor(colour::split(m_color)))
                                : QColor(Qt::black);
     // Qt's own dialog, the same on every desktop; the dialog object lives only while it is open.
-    QColorDialog dialog(initial, m_parent);
+    QColorDialog dialog(initial, qobject_cast<QWidget *>(parent()));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() == QDialog::Accepted) {
         m_color = fromQColor(dialog.selectedColor());

@@ -29,7 +29,6 @@ public:
     void showColor();
 
 private:
-    QWidget *m_parent;
     bool m_cancelError = false;
     int m_flags = 0;
     colour::ColourValue m_color = 0;

@@ -341,12 +341,9 @@ void PictureBox::setBounds(const TwipRect &twips)
 
 void PictureBox::applyPlace()
 {
-    // The size follows the picture pixel for pixel; only the place is rounded.
-    const int w = m_shown.isNull() ? TwipRect{m_left, m_top, m_width, m_height}.toPixels().width()
-                                   : m_shown.width();
-    const int h = m_shown.isNull() ? TwipRect{m_left, m_top, m_width, m_height}.toPixels().height()
-                                   : m_shown.height();
-    setGeometry(toPixels(m_left), toPixels(m_top), w, h);
+    // Only the place is rounded; with a picture the size is the picture's, pixel for pixel.
+    const QRect placed = TwipRect{m_left, m_top, m_width, m_height}.toPixels();
+    setGeometry(QRect(placed.topLeft(), m_shown.isNull() ? placed.size() : m_shown.size()));
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
