@@ -1,18 +1,15 @@
 // Starts the picker: one window, nothing read from the command line, nothing saved.
 #include "app/picker_app.h"
-#include "platform/application.h"
+#include "platform/forms/application.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    platform::application::preferX11();
+    forms::application::preferX11();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(platform::application::title());
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(platform::application::major)
-                                            .arg(platform::application::minor)
-                                            .arg(platform::application::revision));
+    QApplication::setApplicationName(forms::application::title());
+    QApplication::setApplicationVersion(forms::application::versionText());
     QGuiApplication::setDesktopFileName(QStringLiteral("mirval"));
 
     PickerApp picker;

@@ -3,7 +3,7 @@
 //
 //   tests/x11/run-on-xvfb -- build/bench/bench_sampling
 #include "app/picker_app.h"
-#include "platform/screen.h"
+#include "platform/desktop/x11_screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ double cpuMilliseconds()
 // The read alone: pointer position and the pixel there, with the pointer at rest.
 void tickRead(benchmark::State &state)
 {
-    platform::Display display;
+    desktop::X11Screen display;
     for (auto _ : state)
         benchmark::DoNotOptimize(display.pixelUnderPointer());
 }
@@ -78,7 +78,7 @@ BENCHMARK(tickRead);
 // The same when the pointer has moved since the last read: two round trips.
 void tickReadMoved(benchmark::State &state)
 {
-    platform::Display display;
+    desktop::X11Screen display;
     for (auto _ : state) {
         benchmark::DoNotOptimize(display.pixel(*display.cursorPos()));
     }
@@ -142,7 +142,7 @@ Run sample(int ms, int hopMs)
     w.installEventFilter(&counter);
     int ticks = 0;
     const auto tickConnection =
-        QObject::connect(w.Timer, &platform::Timer::timer, &w, [&] { ++ticks; });
+        QObject::connect(w.Timer, &forms::Timer::timer, &w, [&] { ++ticks; });
     QTimer hop;
     hop.setTimerType(Qt::PreciseTimer);
     bool left = true;

@@ -1,27 +1,23 @@
 #include "copyout/copy_value.h"
 
+#include "picker/design.h"
 #include "picker/frm_mirval.h"
-#include "platform/clipboard.h"
-#include "platform/failure.h"
-#include "platform/messagebox.h"
+#include "platform/forms/clipboard.h"
+#include "platform/forms/failure.h"
+#include "platform/forms/message_box.h"
 
 CopyValue::CopyValue(FRM_MIRVAL &window) : m_window(window)
 {
-    for (platform::TextBox *notation : {window.Text1, window.Text2, window.Text6, window.Text7})
-        connect(notation, &platform::TextBox::click, this,
+    for (forms::TextBox *notation : {window.Text1, window.Text2, window.Text6, window.Text7})
+        connect(notation, &forms::TextBox::click, this,
                 [this, notation] { notation_Click(notation); });
 }
 
-QString CopyValue::copiedMessage()
+void CopyValue::notation_Click(const forms::TextBox *notation)
 {
-    return QStringLiteral("Скопировано.");
-}
-
-void CopyValue::notation_Click(const platform::TextBox *notation)
-{
-    platform::attempt([&] {
-        platform::clipboard::clear();
-        platform::clipboard::setText(notation->text());
-        platform::msgBox(&m_window, copiedMessage());
+    forms::attempt([&] {
+        forms::clipboard::clear();
+        forms::clipboard::setText(notation->text());
+        forms::msgBox(&m_window, design::copiedMessage.toString());
     });
 }

@@ -6,7 +6,7 @@
 
 class FRM_MIRVAL;
 
-namespace platform {
+namespace forms {
 class TextBox;
 }
 
@@ -17,11 +17,9 @@ class CopyValue final : public QObject
 public:
     explicit CopyValue(FRM_MIRVAL &window);
 
-    static QString copiedMessage();
-
 private:
     // The Click of Text1, Text2, Text6 and Text7 alike.
-    void notation_Click(const platform::TextBox *notation);
+    void notation_Click(const forms::TextBox *notation);
 
     FRM_MIRVAL &m_window;
 };

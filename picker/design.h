@@ -3,11 +3,11 @@
 #pragma once
 
 #include "colour/colour.h"
-#include "platform/twips.h"
+#include "platform/forms/twips.h"
 
 namespace design {
 
-using platform::TwipRect;
+using forms::TwipRect;
 
 // Client area before start-up shrinks the window.
 inline constexpr double clientWidth = 7332, clientHeight = 5568;
@@ -62,6 +62,15 @@ inline constexpr double buttonFont = 10.2;
 inline constexpr int channelMaximum = 255, channelTicks = 16;
 inline constexpr int panMaximum = 8000, panTicks = 500;
 inline constexpr int slider1Value = 1000, slider2Value = 0;
+// Every run starts from this grey.
+inline constexpr int startChannel = 243;
+
+// Screen sampling: the timer's interval while it samples; 0 is off.
+inline constexpr int samplingInterval = 10;
+
+// The decimal entry field's background for an accepted and a refused value.
+inline constexpr colour::ColourValue acceptedEntry = 0xFFFFFF; // white
+inline constexpr colour::ColourValue refusedEntry = 0x0000FF;  // red
 
 } // namespace design
 
@@ -86,5 +95,18 @@ inline constexpr QStringView CommandTip = u"Отображение цвета т
 inline constexpr QStringView Command2Tip =
     u"Скопируйте соразмерный рисунок в буфер обмена при включенной программе и он отобразится "
     u"в окне выбора цвета.";
+
+// The message that confirms a copied notation.
+inline constexpr QStringView copiedMessage = u"Скопировано.";
+
+// Names for screen readers, where no caption stands beside the control.
+inline constexpr QStringView RName = u"Красный";
+inline constexpr QStringView GName = u"Зелёный";
+inline constexpr QStringView BName = u"Синий";
+inline constexpr QStringView Slider1Name = u"Сдвиг рисунка по горизонтали";
+inline constexpr QStringView Slider2Name = u"Сдвиг рисунка по вертикали";
+inline constexpr QStringView Image1Name = Label2Caption; // the caption under the strip
+inline constexpr QStringView Text8Name = Label8Caption;  // RRGGBB, as the column above it
+inline constexpr QStringView Picture2Name = Command2Caption;
 
 } // namespace design

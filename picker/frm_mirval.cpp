@@ -1,9 +1,9 @@
 #include "picker/frm_mirval.h"
 
 #include "picker/design.h"
-#include "platform/application.h"
-#include "platform/failure.h"
-#include "platform/fonts.h"
+#include "platform/forms/application.h"
+#include "platform/forms/failure.h"
+#include "platform/forms/fonts.h"
 
 #include <QIcon>
 #include <QImage>
@@ -14,14 +14,22 @@
 #include <utility>
 
 using namespace colour;
-using platform::attempt;
+using forms::attempt;
 
 namespace {
 
-template<typename Control> Control *made(QWidget *window, const platform::TwipRect &place)
+template<typename Control> Control *made(QWidget *window, const forms::TwipRect &place)
 {
     auto *control = new Control(window);
-    platform::place(control, place);
+    forms::place(control, place);
+    return control;
+}
+
+forms::Slider *slider(QWidget *window, const forms::TwipRect &place, Qt::Orientation o, int maximum,
+                      int ticks)
+{
+    auto *control = new forms::Slider(o, 0, maximum, ticks, window);
+    forms::place(control, place);
     return control;
 }
 
@@ -34,79 +42,83 @@ QImage embedded(const QString &path, const char *format)
     return reader.read();
 }
 
-platform::Slider *slider(QWidget *window, const platform::TwipRect &place, Qt::Orientation o,
-                         int maximum, int ticks)
-{
-    auto *control = new platform::Slider(o, 0, maximum, ticks, window);
-    platform::place(control, place);
-    return control;
-}
-
 } // namespace
 
 FRM_MIRVAL::FRM_MIRVAL(QWidget *parent)
-    : platform::Form(platform::arial(design::windowFont), parent),
-      Image1(made<platform::Image>(this, design::Image1)),
-      Shape1(made<platform::Shape>(this, design::Shape1)),
-      Label2(made<platform::Label>(this, design::Label2)),
-      Label4(made<platform::Label>(this, design::Label4)),
-      Label8(made<platform::Label>(this, design::Label8)),
-      Label12(made<platform::Label>(this, design::Label12)),
-      Text1(made<platform::TextBox>(this, design::Text1)),
-      Text2(made<platform::TextBox>(this, design::Text2)),
-      Text6(made<platform::TextBox>(this, design::Text6)),
-      Label1(made<platform::Label>(this, design::Label1)),
-      Label3(made<platform::Label>(this, design::Label3)),
-      Text9(made<platform::TextBox>(this, design::Text9)),
-      Text8(made<platform::TextBox>(this, design::Text8)),
-      Text7(made<platform::TextBox>(this, design::Text7)),
+    : forms::Form(forms::arial(design::windowFont), parent),
+      Image1(made<forms::Image>(this, design::Image1)),
+      Label2(made<forms::Label>(this, design::Label2)),
+      Shape1(made<forms::Shape>(this, design::Shape1)),
+      Label4(made<forms::Label>(this, design::Label4)),
+      Label8(made<forms::Label>(this, design::Label8)),
+      Label12(made<forms::Label>(this, design::Label12)),
+      Text1(made<forms::TextBox>(this, design::Text1)),
+      Text2(made<forms::TextBox>(this, design::Text2)),
+      Text6(made<forms::TextBox>(this, design::Text6)),
+      Label1(made<forms::Label>(this, design::Label1)),
+      Label3(made<forms::Label>(this, design::Label3)),
+      Text9(made<forms::TextBox>(this, design::Text9)),
+      Text8(made<forms::TextBox>(this, design::Text8)),
+      Text7(made<forms::TextBox>(this, design::Text7)),
       R(slider(this, design::R, Qt::Horizontal, design::channelMaximum, design::channelTicks)),
       G(slider(this, design::G, Qt::Horizontal, design::channelMaximum, design::channelTicks)),
       B(slider(this, design::B, Qt::Horizontal, design::channelMaximum, design::channelTicks)),
-      Label5(made<platform::Label>(this, design::Label5)),
-      Label6(made<platform::Label>(this, design::Label6)),
-      Label7(made<platform::Label>(this, design::Label7)),
+      Label5(made<forms::Label>(this, design::Label5)),
+      Label6(made<forms::Label>(this, design::Label6)),
+      Label7(made<forms::Label>(this, design::Label7)),
       Command3(made<QPushButton>(this, design::Command3)),
       Command(made<QPushButton>(this, design::Command)),
       Command2(made<QPushButton>(this, design::Command2)),
       Slider1(slider(this, design::Slider1, Qt::Horizontal, design::panMaximum, design::panTicks)),
       Slider2(slider(this, design::Slider2, Qt::Vertical, design::panMaximum, design::panTicks)),
-      Picture2(new platform::PictureBox(this)), Timer(new platform::Timer(this)),
-      CD1(new platform::ColorDialog(this))
+      Picture2(new forms::PictureBox(this)), Timer(new forms::Timer(this)),
+      CD1(new forms::ColourDialog(this))
 {
     setUpDesign();
 
-    connect(this, &platform::Form::load, this, &FRM_MIRVAL::Form_Load);
+    connect(this, &forms::Form::load, this, &FRM_MIRVAL::Form_Load);
 
     // Each channel slider refreshes while its thumb is dragged and when its value changes; the
     // one that takes the focus has its badge highlighted, and a click on a badge gives its
     // slider the focus.
-    const std::pair<platform::Slider *, platform::Label *> channels[] = {
+    const std::pair<forms::Slider *, forms::Label *> channels[] = {
         {R, Label5}, {G, Label6}, {B, Label7}};
-    for (const auto &entry : channels) {
-        platform::Slider *const channel = entry.first;
-        platform::Label *const badge = entry.second;
-        connect(channel, &platform::Slider::change, this, &FRM_MIRVAL::MIRVAL1);
-        connect(channel, &platform::Slider::scroll, this, &FRM_MIRVAL::MIRVAL1);
-        connect(channel, &platform::Slider::gotFocus, this,
-                [this, badge] { channel_GotFocus(badge); });
-        connect(badge, &platform::Label::click, this,
-                [channel] { attempt([&] { channel->setFocus(Qt::OtherFocusReason); }); });
+    for (const auto &[channel, badge] : channels) {
+        connect(channel, &forms::Slider::change, this, &FRM_MIRVAL::MIRVAL1);
+        connect(channel, &forms::Slider::scroll, this, &FRM_MIRVAL::MIRVAL1);
+        connect(channel, &forms::Slider::gotFocus, this,
+                [this, badge = badge] { channel_GotFocus(badge); });
+        connect(badge, &forms::Label::click, this,
+                [channel = channel] { attempt([&] { channel->setFocus(Qt::OtherFocusReason); }); });
     }
 }
 
 void FRM_MIRVAL::setUpDesign()
 {
-    resize(platform::toPixels(design::clientWidth), platform::toPixels(design::clientHeight));
+    resize(forms::toPixels(design::clientWidth), forms::toPixels(design::clientHeight));
     setWindowIcon(
         QIcon(QPixmap::fromImage(embedded(QStringLiteral(":/images/mirval.png"), "png"))));
 
-    // The strip and the panel were made first, so every other control is drawn over them.
-    Image1->setPicture(embedded(QStringLiteral(":/images/hue_strip.bmp"), "bmp"));
-    Image1->setAccessibleName(design::Label2Caption.toString());
-    Shape1->setFillColor(design::panelFill);
+    // Drawing order, back to front: the strip and the panel behind everything, the captions
+    // over the panel, the fields over the captions' lower parts, and the picture viewer, when it
+    // is panned there, over the whole panel.
+    // clang-format off
+    QWidget *const drawingOrder[] = {
+        Image1, Shape1,
+        Label2, Label4, Label8, Label12, Label1, Label3,
+        Text1, Text2, Text6, Text9, Text8, Text7,
+        R, G, B, Label5, Label6, Label7,
+        Command3, Command, Command2, Slider1, Slider2,
+        Picture2};
+    // clang-format on
+    for (QWidget *control : drawingOrder)
+        control->raise();
 
-    const std::pair<platform::Label *, QStringView> captions[] = {
+    Image1->setPicture(embedded(QStringLiteral(":/images/hue_strip.bmp"), "bmp"));
+    Image1->setAccessibleName(design::Image1Name.toString());
+    Shape1->setFillColour(design::panelFill);
+
+    const std::pair<forms::Label *, QStringView> captions[] = {
         {Label2, design::Label2Caption}, {Label4, design::Label4Caption},
         {Label8, design::Label8Caption}, {Label12, design::Label12Caption},
         {Label1, design::Label1Caption}, {Label3, design::Label3Caption}};
@@ -114,14 +126,14 @@ void FRM_MIRVAL::setUpDesign()
         label->setText(caption.toString());
 
     // The six fields: information-tip background, no border, centred text.
-    const std::pair<platform::TextBox *, QStringView> fields[] = {
+    const std::pair<forms::TextBox *, QStringView> fields[] = {
         {Text1, design::copyTip},  {Text2, design::copyTip},  {Text6, design::copyTip},
         {Text9, design::checkTip}, {Text8, design::checkTip}, {Text7, design::checkTip}};
     for (auto [field, tip] : fields) {
-        field->setBackColor(design::fieldBackground);
+        field->setBackColour(design::fieldBackground);
         field->setFrame(false);
         field->setAlignment(Qt::AlignCenter);
-        field->setFont(platform::arial(design::fieldFont));
+        field->setFont(forms::arial(design::fieldFont));
         field->setToolTip(tip.toString());
     }
     // Screen readers name each field after the caption above it.
@@ -130,26 +142,26 @@ void FRM_MIRVAL::setUpDesign()
     Label12->setBuddy(Text6);
     Label1->setBuddy(Text9);
     Label3->setBuddy(Text7);
-    Text8->setAccessibleName(design::Label8Caption.toString());
+    Text8->setAccessibleName(design::Text8Name.toString());
 
-    const std::pair<platform::Label *, ColourValue> badges[] = {
+    const std::pair<forms::Label *, ColourValue> badges[] = {
         {Label5, design::badgeRed}, {Label6, design::badgeGreen}, {Label7, design::badgeCyan}};
     for (auto [badge, tint] : badges) {
-        badge->setFont(platform::arial(design::badgeFont));
-        badge->setBackColor(tint);
-        badge->setBackStyle(platform::Label::Opaque);
+        badge->setFont(forms::arial(design::badgeFont));
+        badge->setBackColour(tint);
+        badge->setBackStyle(forms::Label::Opaque);
     }
 
-    R->setAccessibleName(QStringLiteral("Красный"));
-    G->setAccessibleName(QStringLiteral("Зелёный"));
-    B->setAccessibleName(QStringLiteral("Синий"));
+    R->setAccessibleName(design::RName.toString());
+    G->setAccessibleName(design::GName.toString());
+    B->setAccessibleName(design::BName.toString());
 
     const std::tuple<QPushButton *, QStringView, QStringView, QFont> buttons[] = {
         {Command3, design::Command3Caption, design::Command3Tip,
-         platform::arialNarrow(design::buttonFont)},
-        {Command, design::CommandCaption, design::CommandTip, platform::arial(design::buttonFont)},
+         forms::arialNarrow(design::buttonFont)},
+        {Command, design::CommandCaption, design::CommandTip, forms::arial(design::buttonFont)},
         {Command2, design::Command2Caption, design::Command2Tip,
-         platform::arialNarrow(design::buttonFont)}};
+         forms::arialNarrow(design::buttonFont)}};
     for (const auto &[button, caption, tip, font] : buttons) {
         button->setText(caption.toString());
         button->setToolTip(tip.toString());
@@ -159,16 +171,15 @@ void FRM_MIRVAL::setUpDesign()
 
     Slider1->setValue(design::slider1Value);
     Slider2->setValue(design::slider2Value);
-    Slider1->setAccessibleName(QStringLiteral("Сдвиг рисунка по горизонтали"));
-    Slider2->setAccessibleName(QStringLiteral("Сдвиг рисунка по вертикали"));
+    Slider1->setAccessibleName(design::Slider1Name.toString());
+    Slider2->setAccessibleName(design::Slider2Name.toString());
     Slider1->hide();
     Slider2->hide();
 
     Picture2->setBounds(design::Picture2);
-    Picture2->setBackColor(colour::InfoBackground);
-    Picture2->setForeColor(colour::WindowText);
+    Picture2->setBackColour(colour::InfoBackground);
     Picture2->setFocusPolicy(Qt::NoFocus);
-    Picture2->setAccessibleName(design::Command2Caption.toString());
+    Picture2->setAccessibleName(design::Picture2Name.toString());
     Picture2->hide();
 
     // Tab order; labels and the picture keep their places in it but never take the focus.
@@ -182,14 +193,11 @@ void FRM_MIRVAL::Form_Load()
 {
     attempt([&] {
         setOuterGeometry(design::startUp);
-        setCaption(QStringLiteral("ver.%1.%2.%3")
-                       .arg(platform::application::major)
-                       .arg(platform::application::minor)
-                       .arg(platform::application::revision));
+        setCaption(QStringLiteral("ver.") + forms::application::versionText());
         // Each set changes the slider from its design value 0 and so refreshes the window.
-        R->setValue(243);
-        G->setValue(243);
-        B->setValue(243);
+        R->setValue(design::startChannel);
+        G->setValue(design::startChannel);
+        B->setValue(design::startChannel);
     });
 }
 
@@ -201,8 +209,8 @@ void FRM_MIRVAL::MIRVAL1()
         Label5->setText(QString::number(c.red));
         Label6->setText(QString::number(c.green));
         Label7->setText(QString::number(c.blue));
-        setBackColor(compose(c));
-        Text1->replaceText(decimalForm(backColor()));
+        setBackColour(compose(c));
+        Text1->replaceText(decimalForm(backColour()));
         Text2->replaceText(rrggbbLiteral(c));
         Text6->replaceText(bbggrrLiteral(c));
         Text7->replaceText(webForm(c));
@@ -212,27 +220,44 @@ void FRM_MIRVAL::MIRVAL1()
 
 void FRM_MIRVAL::ToRGB(ColourValue colour)
 {
-    attempt([&] {
-        // The channels come from the split, never read back from the sliders in between.
-        const Channels c = split(colour);
-        R->setValue(c.red);
-        G->setValue(c.green);
-        B->setValue(c.blue);
-    });
+    // The channels come from the split, never read back from the sliders in between.
+    attempt([&] { setChannels(split(colour)); });
 }
 
 void FRM_MIRVAL::MIRVAL_IN(ColourValue colour)
 {
-    setBackColor(colour);
-    ToRGB(backColor());
+    setBackColour(colour);
+    ToRGB(backColour());
     MIRVAL1();
 }
 
-void FRM_MIRVAL::channel_GotFocus(const platform::Label *badge)
+void FRM_MIRVAL::setChannels(Channels channels)
+{
+    R->setValue(channels.red);
+    G->setValue(channels.green);
+    B->setValue(channels.blue);
+}
+
+void FRM_MIRVAL::setSampling(bool on)
+{
+    Timer->setInterval(on ? design::samplingInterval : 0);
+}
+
+bool FRM_MIRVAL::isSampling() const
+{
+    return Timer->interval() != 0;
+}
+
+void FRM_MIRVAL::setPanSlidersVisible(bool visible)
+{
+    Slider1->setVisible(visible);
+    Slider2->setVisible(visible);
+}
+
+void FRM_MIRVAL::channel_GotFocus(const forms::Label *badge)
 {
     attempt([&] {
-        for (platform::Label *each : {Label5, Label6, Label7})
-            each->setBackStyle(each == badge ? platform::Label::Opaque
-                                             : platform::Label::Transparent);
+        for (forms::Label *each : {Label5, Label6, Label7})
+            each->setBackStyle(each == badge ? forms::Label::Opaque : forms::Label::Transparent);
     });
 }

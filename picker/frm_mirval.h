@@ -1,19 +1,19 @@
-// The picker window: its controls, where the current colour lives, and the three operations by
-// which every colour source makes a colour current.
+// The picker window: its controls, where the current colour lives, and the operations by which
+// every colour source makes a colour current.
 //
 // The current colour is the value of the three channel sliders and nothing else; MIRVAL1()
 // derives every display from them.
 #pragma once
 
 #include "colour/colour.h"
-#include "platform/colordialog.h"
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/timer.h"
+#include "platform/forms/colour_dialog.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/timer.h"
 
 #include <QPushButton>
 
-class FRM_MIRVAL final : public platform::Form
+class FRM_MIRVAL final : public forms::Form
 {
     Q_OBJECT
 
@@ -30,35 +30,45 @@ public:
     // nothing, for a value that no background takes.
     void MIRVAL_IN(colour::ColourValue colour);
 
-    // The controls by their design names, in drawing order: later ones are drawn over earlier.
-    platform::Image *const Image1;
-    platform::Shape *const Shape1;
-    platform::Label *const Label2;
-    platform::Label *const Label4;
-    platform::Label *const Label8;
-    platform::Label *const Label12;
-    platform::TextBox *const Text1;
-    platform::TextBox *const Text2;
-    platform::TextBox *const Text6;
-    platform::Label *const Label1;
-    platform::Label *const Label3;
-    platform::TextBox *const Text9;
-    platform::TextBox *const Text8;
-    platform::TextBox *const Text7;
-    platform::Slider *const R;
-    platform::Slider *const G;
-    platform::Slider *const B;
-    platform::Label *const Label5;
-    platform::Label *const Label6;
-    platform::Label *const Label7;
+    // Sets R, then G, then B; each slider that changes refreshes the window on the way.
+    void setChannels(colour::Channels channels);
+
+    // Screen sampling is on while the timer ticks, every design::samplingInterval ms.
+    void setSampling(bool on);
+    bool isSampling() const;
+
+    // The two sliders that pan the clipboard picture.
+    void setPanSlidersVisible(bool visible);
+
+    // The controls by their design names, in the order of the design table.
+    forms::Image *const Image1;
+    forms::Label *const Label2;
+    forms::Shape *const Shape1;
+    forms::Label *const Label4;
+    forms::Label *const Label8;
+    forms::Label *const Label12;
+    forms::TextBox *const Text1;
+    forms::TextBox *const Text2;
+    forms::TextBox *const Text6;
+    forms::Label *const Label1;
+    forms::Label *const Label3;
+    forms::TextBox *const Text9;
+    forms::TextBox *const Text8;
+    forms::TextBox *const Text7;
+    forms::Slider *const R;
+    forms::Slider *const G;
+    forms::Slider *const B;
+    forms::Label *const Label5;
+    forms::Label *const Label6;
+    forms::Label *const Label7;
     QPushButton *const Command3;
     QPushButton *const Command;
     QPushButton *const Command2;
-    platform::Slider *const Slider1;
-    platform::Slider *const Slider2;
-    platform::PictureBox *const Picture2;
-    platform::Timer *const Timer;
-    platform::ColorDialog *const CD1;
+    forms::Slider *const Slider1;
+    forms::Slider *const Slider2;
+    forms::PictureBox *const Picture2;
+    forms::Timer *const Timer;
+    forms::ColourDialog *const CD1;
 
 signals:
     // After every refresh; lets observers count them.
@@ -67,5 +77,5 @@ signals:
 private:
     void setUpDesign();
     void Form_Load();
-    void channel_GotFocus(const platform::Label *badge);
+    void channel_GotFocus(const forms::Label *badge);
 };

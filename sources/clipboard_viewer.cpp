@@ -1,36 +1,32 @@
 #include "sources/clipboard_viewer.h"
 
 #include "picker/frm_mirval.h"
-#include "platform/clipboard.h"
-#include "platform/failure.h"
-#include "sources/screen_sampling.h"
+#include "platform/forms/clipboard.h"
+#include "platform/forms/failure.h"
 
-using platform::attempt;
+using forms::attempt;
 
 ClipboardViewer::ClipboardViewer(FRM_MIRVAL &window) : m_window(window)
 {
     connect(window.Command2, &QPushButton::clicked, this, &ClipboardViewer::Command2_Click);
-    connect(window.Picture2, &platform::PictureBox::mouseMove, this,
-            [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPointF twips) {
-                Picture2_MouseMove(twips.x(), twips.y());
-            });
-    connect(window.Picture2, &platform::PictureBox::click, this, &ClipboardViewer::Picture2_Click);
-    connect(window.Slider1, &platform::Slider::click, this, &ClipboardViewer::Slider1_Click);
-    connect(window.Slider2, &platform::Slider::click, this, &ClipboardViewer::Slider2_Click);
+    connect(window.Picture2, &forms::PictureBox::mouseMove, this,
+            [this](Qt::MouseButtons, QPointF twips) { Picture2_MouseMove(twips.x(), twips.y()); });
+    connect(window.Picture2, &forms::PictureBox::click, this, &ClipboardViewer::Picture2_Click);
+    connect(window.Slider1, &forms::Slider::click, this, &ClipboardViewer::Slider1_Click);
+    connect(window.Slider2, &forms::Slider::click, this, &ClipboardViewer::Slider2_Click);
 }
 
 void ClipboardViewer::Command2_Click()
 {
     attempt([&] {
-        m_window.Slider1->show();
-        m_window.Slider2->show();
+        m_window.setPanSlidersVisible(true);
         m_window.maximise();
-        m_window.Timer->setInterval(ScreenSampling::off);
-        if (!platform::clipboard::hasBitmap())
+        m_window.setSampling(false);
+        if (!forms::clipboard::hasBitmap())
             return;
         // The picture is read before the viewer is shown, so one that cannot be read leaves
         // the viewer as it was rather than showing an empty box.
-        const QImage picture = platform::clipboard::picture();
+        const QImage picture = forms::clipboard::picture();
         m_window.Picture2->show();
         m_window.Picture2->setPicture(picture);
     });
@@ -47,8 +43,7 @@ void ClipboardViewer::Picture2_MouseMove(double x, double y)
 void ClipboardViewer::Picture2_Click()
 {
     attempt([&] {
-        m_window.Slider1->hide();
-        m_window.Slider2->hide();
+        m_window.setPanSlidersVisible(false);
         m_window.Picture2->hide();
     });
 }

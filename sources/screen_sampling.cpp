@@ -1,29 +1,45 @@
 #include "sources/screen_sampling.h"
 
 #include "picker/frm_mirval.h"
-#include "platform/failure.h"
-#include "platform/screen.h"
+#include "platform/desktop/screen.h"
+#include "platform/forms/failure.h"
 
-using platform::attempt;
+using forms::attempt;
 
 ScreenSampling::ScreenSampling(FRM_MIRVAL &window) : m_window(window)
 {
-    connect(window.Timer, &platform::Timer::timer, this, &ScreenSampling::Timer_Timer);
+    connect(window.Timer, &forms::Timer::timer, this, &ScreenSampling::Timer_Timer);
+    connect(window.Timer, &forms::Timer::intervalChanged, this,
+            [this](int interval) { samplingSwitched(interval != 0); });
     connect(window.Command, &QPushButton::clicked, this, &ScreenSampling::Command_Click);
-    connect(window.Image1, &platform::Image::mouseMove, this,
+    connect(window.Image1, &forms::Image::mouseMove, this,
             [this](Qt::MouseButtons buttons) { Image1_MouseMove(buttons); });
-    connect(window.Image1, &platform::Image::click, this, &ScreenSampling::Image1_Click);
+    connect(window.Image1, &forms::Image::click, this, &ScreenSampling::Image1_Click);
 }
 
 ScreenSampling::~ScreenSampling() = default;
+
+void ScreenSampling::samplingSwitched(bool on)
+{
+    attempt([&] {
+        if (on && !m_screen)
+            m_screen = desktop::openScreenReader();
+        if (!m_screen)
+            return;
+        if (on)
+            m_screen->start();
+        else
+            m_screen->stop();
+    });
+}
 
 void ScreenSampling::Timer_Timer()
 {
     // A pixel that cannot be read skips the tick.
     attempt([&] {
-        if (!m_display)
-            m_display = std::make_unique<platform::Display>();
-        if (const auto pixel = m_display->pixelUnderPointer())
+        if (!m_screen)
+            return;
+        if (const auto pixel = m_screen->pixelUnderPointer())
             m_window.MIRVAL_IN(*pixel);
     });
 }
@@ -31,21 +47,17 @@ void ScreenSampling::Timer_Timer()
 void ScreenSampling::Command_Click()
 {
     attempt([&] {
-        m_window.Slider1->hide();
-        m_window.Slider2->hide();
-        if (m_window.Timer->interval() == on)
-            m_window.Timer->setInterval(off);
-        else if (m_window.Timer->interval() == off)
-            m_window.Timer->setInterval(on);
+        m_window.setPanSlidersVisible(false);
+        m_window.setSampling(!m_window.isSampling());
     });
 }
 
 void ScreenSampling::Image1_MouseMove(Qt::MouseButtons buttons)
 {
-    attempt([&] { m_window.Timer->setInterval(buttons != Qt::NoButton ? on : off); });
+    attempt([&] { m_window.setSampling(buttons != Qt::NoButton); });
 }
 
 void ScreenSampling::Image1_Click()
 {
-    attempt([&] { m_window.Timer->setInterval(off); });
+    attempt([&] { m_window.setSampling(false); });
 }

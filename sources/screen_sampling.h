@@ -9,8 +9,8 @@
 
 class FRM_MIRVAL;
 
-namespace platform {
-class Display;
+namespace desktop {
+class ScreenReader;
 }
 
 class ScreenSampling final : public QObject
@@ -18,9 +18,6 @@ class ScreenSampling final : public QObject
     Q_OBJECT
 
 public:
-    // The only intervals ever set: off and on.
-    static constexpr int off = 0, on = 10;
-
     explicit ScreenSampling(FRM_MIRVAL &window);
     ~ScreenSampling() override;
 
@@ -29,8 +26,10 @@ private:
     void Command_Click();
     void Image1_MouseMove(Qt::MouseButtons buttons);
     void Image1_Click();
+    void samplingSwitched(bool on);
 
     FRM_MIRVAL &m_window;
-    // Opened at the first tick, so that a picker never set to sample never connects to it.
-    std::unique_ptr<platform::Display> m_display;
+    // Opened when sampling is first switched on, so that a picker never set to sample never
+    // touches the screen.
+    std::unique_ptr<desktop::ScreenReader> m_screen;
 };

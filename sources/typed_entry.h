@@ -12,9 +12,6 @@ class TypedEntry final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int accepted = 0xFFFFFF; // white
-    static constexpr int refused = 0x0000FF;  // red
-
     explicit TypedEntry(FRM_MIRVAL &window);
 
 private:

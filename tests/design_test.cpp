@@ -145,7 +145,7 @@ TEST_F(PickerTest, EveryTextIsShownWhole)
         double height;
     };
     std::vector<Case> cases;
-    const auto labelCase = [&](platform::Label *label, QWidget *below) {
+    const auto labelCase = [&](forms::Label *label, QWidget *below) {
         const double height = below ? below->y() - label->y() : label->height();
         cases.push_back({label, label->text(), double(label->width()), height});
     };
@@ -222,8 +222,8 @@ TEST_F(PickerTest, TabReachesEveryControlInDesignOrder)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     // The first control of the tab order has the focus, so its badge alone is highlighted.
     ASSERT_EQ(QApplication::focusWidget(), window.R);
-    EXPECT_EQ(window.Label5->backStyle(), platform::Label::Opaque);
-    EXPECT_EQ(window.Label6->backStyle(), platform::Label::Transparent);
+    EXPECT_EQ(window.Label5->backStyle(), forms::Label::Opaque);
+    EXPECT_EQ(window.Label6->backStyle(), forms::Label::Transparent);
 
     const auto cycle = [&] {
         std::vector<QWidget *> seen{QApplication::focusWidget()};

@@ -26,7 +26,7 @@ protected:
     }
 
     // Types `text` into a field the way a user does: focus it, select what it holds, type.
-    void typeInto(platform::TextBox *field, const QString &text)
+    void typeInto(forms::TextBox *field, const QString &text)
     {
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
@@ -36,7 +36,7 @@ protected:
             QTest::keyClicks(field, text);
     }
 
-    void pasteInto(platform::TextBox *field, const QString &text)
+    void pasteInto(forms::TextBox *field, const QString &text)
     {
         QGuiApplication::clipboard()->setText(text);
         field->setFocus(Qt::MouseFocusReason);
@@ -44,7 +44,7 @@ protected:
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     }
 
-    void leave(platform::TextBox *field)
+    void leave(forms::TextBox *field)
     {
         ASSERT_TRUE(field->hasFocus());
         QTest::keyClick(field, Qt::Key_Tab);
@@ -86,7 +86,7 @@ TEST_F(EntryTest, DecimalEntryAppliesAcceptedValuesAndMarksRefusedOnes)
         else
             pasteInto(window.Text9, row.text);
         EXPECT_EQ(window.Text9->text(), row.text) << "the program never writes the field";
-        EXPECT_EQ(window.Text9->backColor(), row.fieldColour);
+        EXPECT_EQ(window.Text9->backColour(), row.fieldColour);
         EXPECT_EQ(channels(), row.channels);
         EXPECT_EQ(window.Text1->text(), decimalForm(compose(row.channels)));
     }
@@ -94,13 +94,13 @@ TEST_F(EntryTest, DecimalEntryAppliesAcceptedValuesAndMarksRefusedOnes)
 
 TEST_F(EntryTest, TypingKeyByKeyAppliesEveryIntermediateNumber)
 {
-    EXPECT_EQ(window.Text9->backColor(), InfoBackground) << "until its first change";
+    EXPECT_EQ(window.Text9->backColour(), InfoBackground) << "until its first change";
     window.Text9->setFocus();
     const QString typed = u"16711680"_s;
     for (int i = 1; i <= typed.size(); ++i) {
         QTest::keyClick(window.Text9, typed[i - 1].toLatin1());
         const ColourValue prefix = typed.left(i).toInt();
-        EXPECT_EQ(window.Text9->backColor(), white) << i;
+        EXPECT_EQ(window.Text9->backColour(), white) << i;
         EXPECT_EQ(channels(), split(prefix)) << typed.left(i).toStdString();
     }
     EXPECT_EQ(channels(), (Channels{0, 0, 255}));
@@ -109,7 +109,7 @@ TEST_F(EntryTest, TypingKeyByKeyAppliesEveryIntermediateNumber)
     // Deleting back to nothing: each shorter number applies, the empty field is refused.
     for (int i = typed.size() - 1; i >= 0; --i)
         QTest::keyClick(window.Text9, Qt::Key_Backspace);
-    EXPECT_EQ(window.Text9->backColor(), red);
+    EXPECT_EQ(window.Text9->backColour(), red);
     EXPECT_EQ(channels(), (Channels{1, 0, 0}));
 }
 
@@ -176,11 +176,11 @@ TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
     pasteInto(window.Text9, huge);
     const qint64 decimalMs = clock.elapsed();
     EXPECT_EQ(window.Text9->text(), huge);
-    EXPECT_EQ(window.Text9->backColor(), red);
+    EXPECT_EQ(window.Text9->backColour(), red);
     EXPECT_EQ(channels(), (Channels{1, 2, 3}));
 
     pasteInto(window.Text9, QString(100000, u'0') + u"33023"_s);
-    EXPECT_EQ(window.Text9->backColor(), white);
+    EXPECT_EQ(window.Text9->backColour(), white);
     EXPECT_EQ(channels(), (Channels{255, 128, 0}));
 
     clock.restart();
@@ -196,12 +196,12 @@ TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
 TEST_F(EntryTest, ClickingANotationCopiesItAndConfirms)
 {
     window.ToRGB(33023);
-    const std::pair<platform::TextBox *, QString> notations[] = {{window.Text1, u"33023"_s},
-                                                                 {window.Text2, u"&H00FF8000&"_s},
-                                                                 {window.Text6, u"&H000080FF&"_s},
-                                                                 {window.Text7, u"#FF8000"_s}};
+    const std::pair<forms::TextBox *, QString> notations[] = {{window.Text1, u"33023"_s},
+                                                              {window.Text2, u"&H00FF8000&"_s},
+                                                              {window.Text6, u"&H000080FF&"_s},
+                                                              {window.Text7, u"#FF8000"_s}};
     for (const auto &notation : notations) {
-        platform::TextBox *const field = notation.first;
+        forms::TextBox *const field = notation.first;
         const QString text = notation.second;
         SCOPED_TRACE(text.toStdString());
         QGuiApplication::clipboard()->setText(u"something else"_s);
@@ -210,7 +210,6 @@ TEST_F(EntryTest, ClickingANotationCopiesItAndConfirms)
             auto *box = qobject_cast<QMessageBox *>(modal);
             ASSERT_TRUE(box);
             EXPECT_EQ(box->windowTitle(), u"MIRVAL"_s);
-            EXPECT_EQ(box->text(), CopyValue::copiedMessage());
             EXPECT_EQ(box->text(), u"Скопировано."_s);
             EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
             ASSERT_EQ(box->buttons().size(), 1);

@@ -1,7 +1,7 @@
 // The window's state, start-up, refresh and badges, driven as a user drives them.
 #include "picker_fixture.h"
-#include "platform/colours.h"
-#include "platform/failure.h"
+#include "platform/forms/colours.h"
+#include "platform/forms/failure.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -25,7 +25,7 @@ Displays displays(const FRM_MIRVAL &w)
             w.Text2->text(),
             w.Text6->text(),
             w.Text7->text(),
-            w.backColor()};
+            w.backColour()};
 }
 
 TEST(PickerDesign, BeforeStartUpTheFieldsAreEmptyOnTheTipBackground)
@@ -34,11 +34,11 @@ TEST(PickerDesign, BeforeStartUpTheFieldsAreEmptyOnTheTipBackground)
     FRM_MIRVAL &w = picker.window;
     for (auto *field : {w.Text1, w.Text2, w.Text6, w.Text7, w.Text8, w.Text9}) {
         EXPECT_TRUE(field->text().isEmpty());
-        EXPECT_EQ(field->backColor(), InfoBackground);
+        EXPECT_EQ(field->backColour(), InfoBackground);
         EXPECT_EQ(field->palette().color(QPalette::Base),
                   QGuiApplication::palette().color(QPalette::ToolTipBase));
     }
-    EXPECT_EQ(w.backColor(), InfoBackground);
+    EXPECT_EQ(w.backColour(), InfoBackground);
     EXPECT_EQ(w.R->value(), 0);
     EXPECT_TRUE(w.windowTitle().isEmpty());
 }
@@ -97,7 +97,7 @@ TEST_F(PickerTest, ToRGBRefreshesOncePerChangedSlider)
         if (row.refreshes == 0)
             EXPECT_EQ(displays(window).text2, before.text2);
         else
-            EXPECT_EQ(window.backColor(), compose(row.after));
+            EXPECT_EQ(window.backColour(), compose(row.after));
     }
 }
 
@@ -105,13 +105,13 @@ TEST_F(PickerTest, MirvalInAcceptsASystemColourAndEndsAtItsPlainChannels)
 {
     // The window takes a system colour reference as its background and reports it back as it
     // was given; it shows the desktop's information-tip colour.
-    window.setBackColor(InfoBackground);
-    EXPECT_EQ(window.backColor(), InfoBackground);
+    window.setBackColour(InfoBackground);
+    EXPECT_EQ(window.backColour(), InfoBackground);
 
     QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
     window.MIRVAL_IN(InfoBackground);
     EXPECT_EQ(channels(), (Channels{24, 0, 0}));
-    EXPECT_EQ(window.backColor(), 24);
+    EXPECT_EQ(window.backColour(), 24);
     EXPECT_EQ(window.Text1->text(), u"24"_s);
     EXPECT_EQ(window.Text2->text(), u"&H00180000&"_s);
     EXPECT_EQ(window.Text6->text(), u"&H00000018&"_s);
@@ -129,8 +129,8 @@ TEST_F(PickerTest, MirvalInRefusesWhatNoBackgroundTakes)
         ColourValue(0x8000001Fu)}; // beyond the named colours
     for (ColourValue refused : refusedValues) {
         SCOPED_TRACE(refused);
-        EXPECT_THROW(window.MIRVAL_IN(refused), platform::Failure);
-        EXPECT_EQ(window.backColor(), 15987699);
+        EXPECT_THROW(window.MIRVAL_IN(refused), forms::Failure);
+        EXPECT_EQ(window.backColour(), 15987699);
         EXPECT_EQ(channels(), (Channels{243, 243, 243}));
     }
     // The palette-relative form shows its own channels.
@@ -141,16 +141,16 @@ TEST_F(PickerTest, MirvalInRefusesWhatNoBackgroundTakes)
 TEST_F(PickerTest, SystemColoursShowTheDesktopPalette)
 {
     const QPalette palette = QGuiApplication::palette();
-    EXPECT_EQ(platform::backgroundColour(InfoBackground), palette.color(QPalette::ToolTipBase));
-    EXPECT_EQ(platform::backgroundColour(WindowText), palette.color(QPalette::Text));
-    EXPECT_EQ(platform::backgroundColour(InactiveBorder), palette.color(QPalette::Midlight));
+    EXPECT_EQ(forms::backgroundColour(InfoBackground), palette.color(QPalette::ToolTipBase));
+    EXPECT_EQ(forms::backgroundColour(WindowText), palette.color(QPalette::Text));
+    EXPECT_EQ(forms::backgroundColour(InactiveBorder), palette.color(QPalette::Midlight));
 }
 
 TEST_F(PickerTest, DraggingAChannelRefreshesOnEveryStepAndOnceAtTheEnd)
 {
     QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
-    QSignalSpy scrolls(window.R, &platform::Slider::scroll);
-    QSignalSpy changes(window.R, &platform::Slider::change);
+    QSignalSpy scrolls(window.R, &forms::Slider::scroll);
+    QSignalSpy changes(window.R, &forms::Slider::change);
     const QPoint grip = thumbRect(window.R).center();
     sendMouse(window.R, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
     for (int x = grip.x(); x >= -10; x -= 20) {
@@ -186,7 +186,7 @@ TEST_F(PickerTest, KeyboardStepsChangeTheChannel)
 
 TEST_F(PickerTest, OnlyTheFocusedChannelsBadgeIsOpaque)
 {
-    using Style = platform::Label::BackStyle;
+    using Style = forms::Label::BackStyle;
     const auto styles = [&] {
         return std::array{window.Label5->backStyle(), window.Label6->backStyle(),
                           window.Label7->backStyle()};
@@ -224,8 +224,8 @@ namespace {
 TEST(PlatformTimer, ZeroStopsAndDropsTheTickNotYetDelivered)
 {
     QObject owner;
-    platform::Timer timer(&owner);
-    QSignalSpy ticks(&timer, &platform::Timer::timer);
+    forms::Timer timer(&owner);
+    QSignalSpy ticks(&timer, &forms::Timer::timer);
     QTest::qWait(30);
     EXPECT_EQ(ticks.count(), 0) << "interval 0 from the start";
 
@@ -245,8 +245,8 @@ TEST(PlatformTimer, ZeroStopsAndDropsTheTickNotYetDelivered)
 TEST(PlatformTimer, SettingTheSameIntervalDoesNotPushTheNextTickAway)
 {
     QObject owner;
-    platform::Timer timer(&owner);
-    QSignalSpy ticks(&timer, &platform::Timer::timer);
+    forms::Timer timer(&owner);
+    QSignalSpy ticks(&timer, &forms::Timer::timer);
     timer.setInterval(10);
     // Set again every 5 ms, as mouse movements over the hue strip do: the ticks keep coming.
     QElapsedTimer clock;

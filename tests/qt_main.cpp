@@ -1,6 +1,6 @@
 // Entry point of the widget tests: a QApplication on the offscreen platform unless the test run
 // chose another one (the X11 tests run on their own X server).
-#include "platform/application.h"
+#include "platform/forms/application.h"
 
 #include <QApplication>
 
@@ -12,6 +12,6 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(platform::application::title());
+    QApplication::setApplicationName(forms::application::title());
     return RUN_ALL_TESTS();
 }

@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     hop.start(40);
 
     long ticks = 0;
-    QObject::connect(window.Timer, &platform::Timer::timer, &window, [&] { ++ticks; });
+    QObject::connect(window.Timer, &forms::Timer::timer, &window, [&] { ++ticks; });
     window.Command->click(); // sampling on, as the user switches it on
 
     runFor(2000); // warm-up: caches and glyphs for every digit are made once

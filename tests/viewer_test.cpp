@@ -36,7 +36,7 @@ protected:
                   held);
     }
 
-    void click(platform::Slider *slider)
+    void click(forms::Slider *slider)
     {
         const QPoint grip = thumbRect(slider).center();
         QTest::mouseClick(slider, Qt::LeftButton, {}, grip);

@@ -3,7 +3,7 @@
 // picked from.
 #include "../picker_fixture.h"
 #include "copyout/copy_value.h"
-#include "platform/screen.h"
+#include "platform/desktop/x11_screen.h"
 #include "x11_support.h"
 
 #include <QBuffer>
@@ -148,7 +148,7 @@ TEST_F(ClipboardTest, ThePickedColourIsThePixelUnderThePointer)
     offerOnClipboard(png(blocks()), u"image/png"_s);
     QTest::mouseClick(window.Command2, Qt::LeftButton);
     ASSERT_TRUE(x11::waitFor([&] { return window.Picture2->isVisible(); }));
-    const platform::Display display;
+    const desktop::X11Screen display;
     const QPoint origin = onScreen(window.Picture2, QPointF(0, 0));
     const QRgb corner = blocks().pixel(0, 0);
     ASSERT_TRUE(x11::waitFor([&] {

@@ -1,7 +1,7 @@
 // Screen sampling on a real X server: the exact physical pixel under the pointer becomes the
 // current colour, at the scale factor and on the screens the test run gives.
 #include "../picker_fixture.h"
-#include "platform/screen.h"
+#include "platform/desktop/x11_screen.h"
 #include "x11_support.h"
 
 #include <QEventLoop>
@@ -63,11 +63,11 @@ TEST_F(SamplingTest, ThePickersOwnBackgroundKeepsTheColour)
 {
     window.ToRGB(compose(12, 34, 56));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy changes(window.R, &platform::Slider::change);
+    QSignalSpy changes(window.R, &forms::Slider::change);
     // A point of the window's own background, below the panel, once it shows the new colour.
     const QPoint own = window.mapToGlobal(QPoint(200, 300)) * window.devicePixelRatio();
     x11::movePointer(0, own);
-    const platform::Display display;
+    const desktop::X11Screen display;
     ASSERT_TRUE(x11::waitFor([&] { return display.pixel({0, own}) == compose(12, 34, 56); }));
     startSampling();
     QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
@@ -147,7 +147,7 @@ TEST_F(SamplingTest, SwitchedOffThePickerDoesNotWakeUp)
 
 TEST_F(SamplingTest, AnUnreadablePixelSkipsTheTick)
 {
-    platform::Display display;
+    desktop::X11Screen display;
     const auto pointer = display.cursorPos();
     ASSERT_TRUE(pointer);
     EXPECT_FALSE(display.pixel({0, QPoint(30000, 30000)})) << "beyond the root window";

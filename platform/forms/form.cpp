@@ -1,13 +1,13 @@
-#include "platform/form.h"
+#include "platform/forms/form.h"
 
-#include "platform/colours.h"
+#include "platform/forms/colours.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWindow>
 
-namespace platform {
+namespace forms {
 
 Form::Form(const QFont &font, QWidget *parent) : QWidget(parent)
 {
@@ -15,13 +15,13 @@ Form::Form(const QFont &font, QWidget *parent) : QWidget(parent)
     // The background is painted here from the colour value; Qt's own fill would only be painted
     // over again.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setBackColor(colour::InfoBackground);
+    setBackColour(colour::InfoBackground);
 }
 
-void Form::setBackColor(colour::ColourValue value)
+void Form::setBackColour(colour::ColourValue value)
 {
     const QColor shown = backgroundColour(value);
-    m_backColor = value;
+    m_backColour = value;
     if (shown != m_background) {
         m_background = shown;
         update(backgroundRegion());
@@ -90,4 +90,4 @@ void Form::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), m_background);
 }
 
-} // namespace platform
+} // namespace forms

@@ -1,6 +1,6 @@
-#include "platform/timer.h"
+#include "platform/forms/timer.h"
 
-namespace platform {
+namespace forms {
 
 Timer::Timer(QObject *parent) : QObject(parent)
 {
@@ -19,6 +19,7 @@ void Timer::setInterval(int milliseconds)
         m_timer.stop();
     else
         m_timer.start(milliseconds);
+    emit intervalChanged(milliseconds);
 }
 
-} // namespace platform
+} // namespace forms

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "colour/colour.h"
-#include "platform/twips.h"
+#include "platform/forms/twips.h"
 
 #include <QColor>
 #include <QMargins>
 #include <QRegion>
 #include <QWidget>
 
-namespace platform {
+namespace forms {
 
 class Form : public QWidget
 {
@@ -21,11 +21,10 @@ public:
     explicit Form(const QFont &font, QWidget *parent = nullptr);
 
     // Fails, leaving the background as it was, for a value no background takes.
-    void setBackColor(colour::ColourValue value);
-    colour::ColourValue backColor() const { return m_backColor; }
+    void setBackColour(colour::ColourValue value);
+    colour::ColourValue backColour() const { return m_backColour; }
 
     void setCaption(const QString &caption) { setWindowTitle(caption); }
-    QString caption() const { return windowTitle(); }
 
     // Place and size of the window including its frame. The frame is known only once a window
     // manager has framed the window, so the client size is corrected once it is.
@@ -49,7 +48,7 @@ private:
     void applyOuterGeometry();
     QRegion backgroundRegion() const;
 
-    colour::ColourValue m_backColor = 0;
+    colour::ColourValue m_backColour = 0;
     QColor m_background;
     bool m_loaded = false;
     TwipRect m_outer;
@@ -57,4 +56,4 @@ private:
     QMargins m_appliedFrame;
 };
 
-} // namespace platform
+} // namespace forms

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace platform::clipboard {
+namespace forms::clipboard {
 
 void clear();
 void setText(const QString &text);
@@ -13,4 +13,4 @@ bool hasBitmap();
 // The clipboard's picture; fails when it offers none or what it offers cannot be decoded.
 QImage picture();
 
-} // namespace platform::clipboard
+} // namespace forms::clipboard

@@ -1,14 +1,8 @@
-#include "platform/screen.h"
+#include "platform/desktop/x11_screen.h"
 
-#include "platform/colours.h"
+#include "platform/desktop/colours.h"
 
-#include <QCursor>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
-#if MIRVAL_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
 
 #include <bit>
@@ -19,11 +13,8 @@
 // Last: Xlib defines macros that Qt's headers must not see.
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
-#endif
 
-namespace platform {
-
-#if MIRVAL_HAVE_XCB
+namespace desktop {
 namespace {
 
 template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -144,11 +135,9 @@ std::optional<colour::ColourValue> takePixel(xcb_connection_t *connection, int s
 }
 
 } // namespace
-#endif
 
-Display::Display()
+X11Screen::X11Screen()
 {
-#if MIRVAL_HAVE_XCB
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
         return;
@@ -161,77 +150,55 @@ Display::Display()
         m_connection = x11->connection();
         m_ownConnection = false;
     }
-#endif
 }
 
-Display::~Display()
+X11Screen::~X11Screen()
 {
-#if MIRVAL_HAVE_XCB
     if (m_ownConnection)
         xcb_disconnect(m_connection);
-#endif
 }
 
-std::optional<ScreenPoint> Display::cursorPos() const
+std::optional<ScreenPoint> X11Screen::cursorPos() const
 {
-#if MIRVAL_HAVE_XCB
-    if (m_connection)
-        return takePointer(m_connection, askPointer(m_connection));
-#endif
-    const QPoint position = QCursor::pos();
-    if (!QGuiApplication::screenAt(position))
+    if (!m_connection)
         return std::nullopt;
-    return ScreenPoint{0, position};
+    return takePointer(m_connection, askPointer(m_connection));
 }
 
-std::optional<colour::ColourValue> Display::pixel(const ScreenPoint &point) const
+std::optional<colour::ColourValue> X11Screen::pixel(const ScreenPoint &point) const
 {
-#if MIRVAL_HAVE_XCB
-    if (m_connection) {
-        const auto cookie = askPixel(m_connection, point);
-        return cookie ? takePixel(m_connection, point.screen, *cookie) : std::nullopt;
+    if (!m_connection)
+        return std::nullopt;
+    const auto cookie = askPixel(m_connection, point);
+    return cookie ? takePixel(m_connection, point.screen, *cookie) : std::nullopt;
+}
+
+std::optional<colour::ColourValue> X11Screen::pixelUnderPointer()
+{
+    if (!m_connection)
+        return std::nullopt;
+    // The server sends every client a few events unasked (keyboard mapping changes); this
+    // connection has no use for them.
+    if (m_ownConnection) {
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection))
+            std::free(event);
     }
-#endif
-    QScreen *screen = QGuiApplication::screenAt(point.position);
-    if (!screen)
+    // The pixel where the pointer was last time is asked for together with the pointer, so
+    // a pointer at rest costs one round trip to the server rather than two. The server
+    // answers in order, so when the pointer has not moved that pixel is the current one.
+    const auto pointerCookies = askPointer(m_connection);
+    const auto guess = m_lastPointer ? askPixel(m_connection, *m_lastPointer) : std::nullopt;
+    const std::optional<ScreenPoint> pointer = takePointer(m_connection, pointerCookies);
+    const bool still = pointer && m_lastPointer && pointer->screen == m_lastPointer->screen &&
+                       pointer->position == m_lastPointer->position;
+    if (guess && !still)
+        xcb_discard_reply(m_connection, guess->sequence);
+    m_lastPointer = pointer;
+    if (!pointer)
         return std::nullopt;
-    const QPoint offset = point.position - screen->geometry().topLeft();
-    const QImage grabbed = screen->grabWindow(0, offset.x(), offset.y(), 1, 1).toImage();
-    if (grabbed.isNull())
-        return std::nullopt;
-    return fromQColor(grabbed.pixelColor(0, 0));
+    if (guess && still)
+        return takePixel(m_connection, pointer->screen, *guess);
+    return pixel(*pointer);
 }
 
-std::optional<colour::ColourValue> Display::pixelUnderPointer()
-{
-#if MIRVAL_HAVE_XCB
-    if (m_connection) {
-        // The server sends every client a few events unasked (keyboard mapping changes); this
-        // connection has no use for them.
-        if (m_ownConnection) {
-            while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection))
-                std::free(event);
-        }
-        // The pixel where the pointer was last time is asked for together with the pointer, so
-        // a pointer at rest costs one round trip to the server rather than two. The server
-        // answers in order, so when the pointer has not moved that pixel is the current one.
-        const auto pointerCookies = askPointer(m_connection);
-        const auto guess = m_lastPointer ? askPixel(m_connection, *m_lastPointer) : std::nullopt;
-        const std::optional<ScreenPoint> pointer = takePointer(m_connection, pointerCookies);
-        const bool still = pointer && m_lastPointer && pointer->screen == m_lastPointer->screen &&
-                           pointer->position == m_lastPointer->position;
-        if (guess && !still)
-            xcb_discard_reply(m_connection, guess->sequence);
-        m_lastPointer = pointer;
-        if (!pointer)
-            return std::nullopt;
-        if (guess && still)
-            return takePixel(m_connection, pointer->screen, *guess);
-        return pixel(*pointer);
-    }
-#endif
-    const auto pointer = cursorPos();
-    return pointer ? pixel(*pointer) : std::nullopt;
-}
-
-} // namespace platform
+} // namespace desktop

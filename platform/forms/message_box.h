@@ -5,8 +5,8 @@
 
 class QWidget;
 
-namespace platform {
+namespace forms {
 
 void msgBox(QWidget *parent, const QString &prompt);
 
-} // namespace platform
+} // namespace forms

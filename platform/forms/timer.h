@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
-namespace platform {
+namespace forms {
 
 class Timer final : public QObject
 {
@@ -21,10 +21,12 @@ public:
 
 signals:
     void timer();
+    // The interval was set to another value than it had.
+    void intervalChanged(int milliseconds);
 
 private:
     QTimer m_timer;
     int m_interval = 0;
 };
 
-} // namespace platform
+} // namespace forms

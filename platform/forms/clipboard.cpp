@@ -1,12 +1,12 @@
-#include "platform/clipboard.h"
+#include "platform/forms/clipboard.h"
 
-#include "platform/failure.h"
+#include "platform/forms/failure.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
-namespace platform::clipboard {
+namespace forms::clipboard {
 
 void clear()
 {
@@ -34,4 +34,4 @@ QImage picture()
     return image;
 }
 
-} // namespace platform::clipboard
+} // namespace forms::clipboard

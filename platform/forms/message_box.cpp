@@ -1,10 +1,10 @@
-#include "platform/messagebox.h"
+#include "platform/forms/message_box.h"
 
-#include "platform/application.h"
+#include "platform/forms/application.h"
 
 #include <QMessageBox>
 
-namespace platform {
+namespace forms {
 
 void msgBox(QWidget *parent, const QString &prompt)
 {
@@ -12,4 +12,4 @@ void msgBox(QWidget *parent, const QString &prompt)
     box.exec();
 }
 
-} // namespace platform
+} // namespace forms

@@ -5,35 +5,67 @@
 #pragma once
 
 #include "colour/colour.h"
-#include "platform/twips.h"
+#include "platform/forms/twips.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointF>
 #include <QSlider>
 #include <QWidget>
 
-namespace platform {
+#include <type_traits>
+#include <utility>
 
-// A press and a release of the left button on the same control make a click.
-class ClickGesture
+namespace forms {
+
+// A control that raises click() for a press and a release of the left button on it, after its
+// own handling of the release: a slider has committed its value by then.
+template<typename Control, typename Widget> class Clickable : public Widget
 {
 public:
-    void press(const QMouseEvent *event);
-    bool release(const QMouseEvent *event, const QWidget *control);
+    using Widget::Widget;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressed = event->button() == Qt::LeftButton;
+        // A plain widget keeps the press, so that the release comes back to it.
+        if constexpr (!std::is_same_v<Widget, QWidget>)
+            Widget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if constexpr (!std::is_same_v<Widget, QWidget>)
+            Widget::mouseReleaseEvent(event);
+        if (std::exchange(m_pressed, false) && event->button() == Qt::LeftButton &&
+            this->rect().contains(event->position().toPoint()))
+            emit static_cast<Control *>(this)->click();
+    }
 
 private:
     bool m_pressed = false;
 };
+
+class Slider;
+class TextBox;
+class Label;
+class Image;
+class PictureBox;
+using SliderBase = Clickable<Slider, QSlider>;
+using TextBoxBase = Clickable<TextBox, QLineEdit>;
+using LabelBase = Clickable<Label, QLabel>;
+using ImageBase = Clickable<Image, QWidget>;
+using PictureBoxBase = Clickable<PictureBox, QWidget>;
 
 // A slider whose thumb commits its value when released. change() is raised inside the call that
 // changes the value, by the program, the keyboard or the release of a dragged thumb, and only
 // when the value really changes; scroll() is raised for every step of a drag, while
 // sliderPosition() already holds the dragged place and value() still the committed one.
 // click() follows a mouse press and release on the slider; keyboard steps raise none.
-class Slider final : public QSlider
+class Slider final : public SliderBase
 {
     Q_OBJECT
 
@@ -48,17 +80,14 @@ signals:
     void gotFocus();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:
     int m_reported = 0;
-    ClickGesture m_click;
 };
 
 // A single-line text field with a background colour value.
-class TextBox final : public QLineEdit
+class TextBox final : public TextBoxBase
 {
     Q_OBJECT
 
@@ -70,8 +99,8 @@ public:
     void replaceText(const QString &text);
 
     // Fails for a value no background takes.
-    void setBackColor(colour::ColourValue value);
-    colour::ColourValue backColor() const { return m_backColor; }
+    void setBackColour(colour::ColourValue value);
+    colour::ColourValue backColour() const { return m_backColour; }
 
 signals:
     // After every change of the text, typed, pasted, deleted or set.
@@ -82,20 +111,17 @@ signals:
     void lostFocus();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void fitTextMargins();
 
-    colour::ColourValue m_backColor = 0;
-    ClickGesture m_click;
+    colour::ColourValue m_backColour = 0;
 };
 
 // A label with an opaque or transparent background. Labels never take the focus.
-class Label final : public QLabel
+class Label final : public LabelBase
 {
     Q_OBJECT
 
@@ -108,22 +134,15 @@ public:
 
     explicit Label(QWidget *parent);
 
-    void setBackColor(colour::ColourValue value);
-    colour::ColourValue backColor() const { return m_backColor; }
+    void setBackColour(colour::ColourValue value);
     void setBackStyle(BackStyle style);
     BackStyle backStyle() const { return m_backStyle; }
 
 signals:
     void click();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
-    colour::ColourValue m_backColor = 0;
     BackStyle m_backStyle = Transparent;
-    ClickGesture m_click;
 };
 
 // A filled rectangle without a border, drawn behind the controls; it takes no mouse input.
@@ -133,7 +152,7 @@ class Shape final : public QWidget
 
 public:
     explicit Shape(QWidget *parent);
-    void setFillColor(colour::ColourValue value);
+    void setFillColour(colour::ColourValue value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -144,7 +163,7 @@ private:
 
 // A picture stretched to the control's size. mouseMove() reports every pointer movement over
 // it, with the buttons held and the place in twips.
-class Image final : public QWidget
+class Image final : public ImageBase
 {
     Q_OBJECT
 
@@ -154,32 +173,27 @@ public:
 
 signals:
     void click();
-    void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPointF twips);
+    void mouseMove(Qt::MouseButtons buttons, QPointF twips);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QImage m_picture;
     QPixmap m_scaled; // the picture stretched for the current device size
-    ClickGesture m_click;
 };
 
 // A box showing a picture at one picture pixel per logical pixel, sized to the picture. Its
 // place is kept in twips as given.
-class PictureBox final : public QWidget
+class PictureBox final : public PictureBoxBase
 {
     Q_OBJECT
 
 public:
     explicit PictureBox(QWidget *parent);
 
-    void setBackColor(colour::ColourValue value);
-    void setForeColor(colour::ColourValue value);
-    colour::ColourValue foreColor() const { return m_foreColor; }
+    void setBackColour(colour::ColourValue value);
 
     // Shows `picture`, with transparent parts over the background, and takes its size.
     void setPicture(const QImage &picture);
@@ -195,22 +209,18 @@ public:
 
 signals:
     void click();
-    void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPointF twips);
+    void mouseMove(Qt::MouseButtons buttons, QPointF twips);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void applyPlace();
 
     QImage m_shown; // what the box shows, opaque
     QColor m_background;
-    colour::ColourValue m_foreColor = 0;
     double m_left = 0, m_top = 0, m_width = 0, m_height = 0;
-    ClickGesture m_click;
 };
 
-} // namespace platform
+} // namespace forms

@@ -1,8 +1,8 @@
-#include "platform/application.h"
+#include "platform/forms/application.h"
 
 #include <QtGlobal>
 
-namespace platform::application {
+namespace forms::application {
 
 void preferX11()
 {
@@ -13,4 +13,4 @@ void preferX11()
 #endif
 }
 
-} // namespace platform::application
+} // namespace forms::application

@@ -1,9 +1,9 @@
-#include "platform/fonts.h"
+#include "platform/forms/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace platform {
+namespace forms {
 namespace {
 
 // The design face where it is installed, else its metric-compatible stand-in. Naming only a
@@ -28,4 +28,4 @@ QFont arialNarrow(double points)
     return font(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"), points);
 }
 
-} // namespace platform
+} // namespace forms

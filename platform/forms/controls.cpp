@@ -1,7 +1,8 @@
-#include "platform/controls.h"
+#include "platform/forms/controls.h"
 
-#include "platform/colours.h"
-#include "platform/failure.h"
+#include "platform/desktop/colours.h"
+#include "platform/forms/colours.h"
+#include "platform/forms/failure.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -12,22 +13,11 @@
 #include <limits>
 #include <utility>
 
-namespace platform {
+namespace forms {
 
 void place(QWidget *control, const TwipRect &twips)
 {
     control->setGeometry(twips.toPixels());
-}
-
-void ClickGesture::press(const QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-bool ClickGesture::release(const QMouseEvent *event, const QWidget *control)
-{
-    return std::exchange(m_pressed, false) && event->button() == Qt::LeftButton &&
-           control->rect().contains(event->position().toPoint());
 }
 
 namespace {
@@ -61,7 +51,7 @@ QPointF exactPosition(const QWidget *control, const QMouseEvent *event)
 
 Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int tickInterval,
                QWidget *parent)
-    : QSlider(orientation, parent)
+    : SliderBase(orientation, parent)
 {
     setRange(minimum, maximum);
     setSingleStep(1);
@@ -88,19 +78,6 @@ Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int tickIn
     connect(this, &QAbstractSlider::sliderMoved, this, [this] { emit scroll(); });
 }
 
-void Slider::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-    QSlider::mousePressEvent(event);
-}
-
-void Slider::mouseReleaseEvent(QMouseEvent *event)
-{
-    QSlider::mouseReleaseEvent(event);
-    if (m_click.release(event, this))
-        emit click();
-}
-
 void Slider::focusInEvent(QFocusEvent *event)
 {
     QSlider::focusInEvent(event);
@@ -109,7 +86,7 @@ void Slider::focusInEvent(QFocusEvent *event)
 
 // --- TextBox ------------------------------------------------------------------------------------
 
-TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
 {
     // Whatever the user pastes stays whole.
     setMaxLength(std::numeric_limits<int>::max());
@@ -144,23 +121,10 @@ void TextBox::replaceText(const QString &text)
         setText(text);
 }
 
-void TextBox::setBackColor(colour::ColourValue value)
+void TextBox::setBackColour(colour::ColourValue value)
 {
     setPaletteColour(this, QPalette::Base, backgroundColour(value));
-    m_backColor = value;
-}
-
-void TextBox::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-    QLineEdit::mousePressEvent(event);
-}
-
-void TextBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseReleaseEvent(event);
-    if (m_click.release(event, this))
-        emit click();
+    m_backColour = value;
 }
 
 void TextBox::focusOutEvent(QFocusEvent *event)
@@ -172,7 +136,7 @@ void TextBox::focusOutEvent(QFocusEvent *event)
 
 // --- Label --------------------------------------------------------------------------------------
 
-Label::Label(QWidget *parent) : QLabel(parent)
+Label::Label(QWidget *parent) : LabelBase(parent)
 {
     // Centred across, and written from the top down as the design draws captions: a field
     // placed over a caption's lower part leaves the caption in view.
@@ -180,10 +144,9 @@ Label::Label(QWidget *parent) : QLabel(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Label::setBackColor(colour::ColourValue value)
+void Label::setBackColour(colour::ColourValue value)
 {
     setPaletteColour(this, QPalette::Window, backgroundColour(value));
-    m_backColor = value;
 }
 
 void Label::setBackStyle(BackStyle style)
@@ -195,19 +158,6 @@ void Label::setBackStyle(BackStyle style)
     update();
 }
 
-void Label::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-    QLabel::mousePressEvent(event);
-}
-
-void Label::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (m_click.release(event, this))
-        emit click();
-}
-
 // --- Shape --------------------------------------------------------------------------------------
 
 Shape::Shape(QWidget *parent) : QWidget(parent)
@@ -216,7 +166,7 @@ Shape::Shape(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Shape::setFillColor(colour::ColourValue value)
+void Shape::setFillColour(colour::ColourValue value)
 {
     m_fill = backgroundColour(value);
     update();
@@ -230,7 +180,7 @@ void Shape::paintEvent(QPaintEvent *event)
 
 // --- Image --------------------------------------------------------------------------------------
 
-Image::Image(QWidget *parent) : QWidget(parent)
+Image::Image(QWidget *parent) : ImageBase(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -256,40 +206,23 @@ void Image::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_scaled);
 }
 
-void Image::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-}
-
 void Image::mouseMoveEvent(QMouseEvent *event)
 {
-    emit mouseMove(event->buttons(), event->modifiers(), toTwips(exactPosition(this, event)));
-}
-
-void Image::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_click.release(event, this))
-        emit click();
+    emit mouseMove(event->buttons(), toTwips(exactPosition(this, event)));
 }
 
 // --- PictureBox ---------------------------------------------------------------------------------
 
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+PictureBox::PictureBox(QWidget *parent) : PictureBoxBase(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::setBackColor(colour::ColourValue value)
+void PictureBox::setBackColour(colour::ColourValue value)
 {
     m_background = backgroundColour(value);
     update();
-}
-
-void PictureBox::setForeColor(colour::ColourValue value)
-{
-    backgroundColour(value); // refuses what no colour property takes
-    m_foreColor = value;
 }
 
 void PictureBox::setPicture(const QImage &picture)
@@ -314,8 +247,8 @@ colour::ColourValue PictureBox::point(double x, double y) const
     if (!(px >= 0 && py >= 0 && px < width() && py < height()))
         return -1;
     if (px < m_shown.width() && py < m_shown.height())
-        return fromQColor(QColor::fromRgb(m_shown.pixel(int(px), int(py))));
-    return fromQColor(m_background);
+        return desktop::fromQColor(QColor::fromRgb(m_shown.pixel(int(px), int(py))));
+    return desktop::fromQColor(m_background);
 }
 
 void PictureBox::setLeft(double twips)
@@ -355,20 +288,9 @@ void PictureBox::paintEvent(QPaintEvent *event)
         painter.drawImage(exposed, m_shown, exposed);
 }
 
-void PictureBox::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-}
-
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit mouseMove(event->buttons(), event->modifiers(), toTwips(exactPosition(this, event)));
+    emit mouseMove(event->buttons(), toTwips(exactPosition(this, event)));
 }
 
-void PictureBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_click.release(event, this))
-        emit click();
-}
-
-} // namespace platform
+} // namespace forms

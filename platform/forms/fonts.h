@@ -3,9 +3,9 @@
 
 #include <QFont>
 
-namespace platform {
+namespace forms {
 
 QFont arial(double points);
 QFont arialNarrow(double points);
 
-} // namespace platform
+} // namespace forms

@@ -1,14 +1,12 @@
 // System colour references resolved against the desktop palette.
-#include "platform/colours.h"
-
-#include "platform/failure.h"
+#include "platform/desktop/colours.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 
 #include <array>
 
-namespace platform {
+namespace desktop {
 namespace {
 
 struct PaletteEntry
@@ -56,11 +54,6 @@ constexpr std::array<std::optional<PaletteEntry>, 31> systemColours = {{
 
 } // namespace
 
-QColor backgroundColour(colour::ColourValue value)
-{
-    return require(shownColour(value), "the colour value is not a background colour");
-}
-
 std::optional<QColor> shownColour(colour::ColourValue value)
 {
     const auto bits = std::uint32_t(value);
@@ -82,4 +75,4 @@ std::optional<QColor> shownColour(colour::ColourValue value)
     return std::nullopt;
 }
 
-} // namespace platform
+} // namespace desktop

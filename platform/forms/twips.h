@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace forms {
 
 inline constexpr double twipsPerPixel = 15.0;
 
@@ -33,12 +33,11 @@ struct TwipRect
     // Edges are rounded, not the size, so that neighbours that touch in twips touch in pixels.
     QRect toPixels() const
     {
-        const int l = platform::toPixels(left), t = platform::toPixels(top);
-        return QRect(l, t, platform::toPixels(left + width) - l,
-                     platform::toPixels(top + height) - t);
+        const int l = forms::toPixels(left), t = forms::toPixels(top);
+        return QRect(l, t, forms::toPixels(left + width) - l, forms::toPixels(top + height) - t);
     }
 };
 
 void place(QWidget *control, const TwipRect &twips);
 
-} // namespace platform
+} // namespace forms

@@ -1,0 +1,30 @@
+// What the program knows of itself: its version numbers, taken from the build, and its title.
+#pragma once
+
+#include "platform/forms/version.h"
+
+#include <QString>
+
+namespace forms::application {
+
+inline constexpr int major = MIRVAL_VERSION_MAJOR;
+inline constexpr int minor = MIRVAL_VERSION_MINOR;
+inline constexpr int revision = MIRVAL_VERSION_PATCH;
+
+inline QString title()
+{
+    return QStringLiteral(MIRVAL_TITLE);
+}
+
+// "major.minor.revision", each in decimal: 1.0.48.
+inline QString versionText()
+{
+    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
+}
+
+// Before the application object exists: on a Wayland session that has XWayland, use the X11
+// platform, where the window can be placed and the X server's screen read. A platform the user
+// chose stays chosen.
+void preferX11();
+
+} // namespace forms::application
