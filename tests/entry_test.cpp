@@ -3,7 +3,6 @@
 #include "picker_fixture.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -127,6 +126,7 @@ TEST_F(EntryTest, RrggbbEntryAppliesWhenTheFocusLeaves)
         {"malformed digits", u"&H00ZZ1Q9Y"_s, {0, 1, 9}},
         {"web form reads as black", u"#FF8000"_s, {0, 0, 0}},
         {"empty reads as black", QString(), {0, 0, 0}},
+        {"the current colour moves no slider", u"&H000A141E&"_s, {10, 20, 30}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -137,7 +137,10 @@ TEST_F(EntryTest, RrggbbEntryAppliesWhenTheFocusLeaves)
         leave(window.Text8);
         EXPECT_EQ(channels(), row.channels);
         EXPECT_EQ(window.Text2->text(), rrggbbLiteral(row.channels));
-        EXPECT_GE(refreshes.count(), 1) << "an explicit refresh ends the entry";
+        // One refresh for each slider that changed, and the entry's own at the end.
+        const int moved =
+            (row.channels.red != 10) + (row.channels.green != 20) + (row.channels.blue != 30);
+        EXPECT_EQ(refreshes.count(), moved + 1);
         EXPECT_EQ(window.Text8->text(), row.text);
     }
 }
@@ -159,7 +162,7 @@ TEST_F(EntryTest, AnRrggbbNotationPastedBackGivesTheSameColour)
     EXPECT_EQ(channels(), (Channels{18, 52, 86}));
 }
 
-// Pasted text of any kind and size is taken whole and at once.
+// Pasted text of any kind and size is taken whole. (What it costs: bench_refresh.)
 TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
 {
     QString huge;
@@ -171,10 +174,7 @@ TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
     huge.truncate(100000);
 
     window.ToRGB(compose(1, 2, 3));
-    QElapsedTimer clock;
-    clock.start();
     pasteInto(window.Text9, huge);
-    const qint64 decimalMs = clock.elapsed();
     EXPECT_EQ(window.Text9->text(), huge);
     EXPECT_EQ(window.Text9->backColour(), red);
     EXPECT_EQ(channels(), (Channels{1, 2, 3}));
@@ -183,14 +183,10 @@ TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
     EXPECT_EQ(window.Text9->backColour(), white);
     EXPECT_EQ(channels(), (Channels{255, 128, 0}));
 
-    clock.restart();
     pasteInto(window.Text8, huge);
     leave(window.Text8);
-    const qint64 rrggbbMs = clock.elapsed();
     EXPECT_EQ(window.Text8->text(), huge);
     EXPECT_EQ(channels(), readRrggbbEntry(huge));
-    std::printf("100,000-character paste: decimal field %lld ms, RRGGBB field %lld ms\n",
-                static_cast<long long>(decimalMs), static_cast<long long>(rrggbbMs));
 }
 
 TEST_F(EntryTest, ClickingANotationCopiesItAndConfirms)

@@ -6,7 +6,9 @@
 #include "printers.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -66,16 +68,26 @@ inline void sendMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseB
 }
 
 // Runs `answer` on the modal dialog that the next step opens, once it is open; gives up when
-// `context` goes.
+// `context` goes. When the test has failed by the time the answer returns (a failed ASSERT
+// returns from it early), a dialog still open is rejected, so that the test goes on to fail
+// rather than wait for ever in the dialog's loop.
 inline void answerNextModal(QObject *context, std::function<void(QWidget *)> answer)
 {
     auto *poll = new QTimer(context);
     poll->setInterval(0);
     QObject::connect(poll, &QTimer::timeout, context, [poll, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        const QPointer<QWidget> open(modal);
+        answer(modal);
+        if (open && open->isVisible() && ::testing::Test::HasFailure()) {
+            if (auto *dialog = qobject_cast<QDialog *>(open.data()))
+                dialog->reject();
+            else
+                open->close();
         }
     });
     poll->start();

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPalette>
 
 using namespace colour;
@@ -144,6 +145,34 @@ TEST_F(PickerTest, SystemColoursShowTheDesktopPalette)
     EXPECT_EQ(forms::backgroundColour(InfoBackground), palette.color(QPalette::ToolTipBase));
     EXPECT_EQ(forms::backgroundColour(WindowText), palette.color(QPalette::Text));
     EXPECT_EQ(forms::backgroundColour(InactiveBorder), palette.color(QPalette::Midlight));
+}
+
+// What a handler stops at is logged, but only when the logging rules ask for it.
+QStringList *loggedFailures = nullptr;
+
+void keepFailureMessages(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (loggedFailures && qstrcmp(context.category, "mirval.failure") == 0)
+        loggedFailures->append(message);
+}
+
+TEST_F(PickerTest, AStepAHandlerStopsAtIsLoggedWhenAsked)
+{
+    QStringList messages;
+    loggedFailures = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(keepFailureMessages);
+    window.Text9->setText(u"abc"_s);
+    EXPECT_TRUE(messages.isEmpty()) << "off by default";
+
+    QLoggingCategory::setFilterRules(u"mirval.failure.debug=true"_s);
+    window.Text9->setText(u"abcd"_s);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    loggedFailures = nullptr;
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(u"Text9_Change"_s)) << messages.front();
+    EXPECT_TRUE(messages.front().contains(u"not a number"_s)) << messages.front();
 }
 
 TEST_F(PickerTest, DraggingAChannelRefreshesOnEveryStepAndOnceAtTheEnd)

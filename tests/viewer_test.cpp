@@ -208,8 +208,8 @@ TEST_F(ViewerTest, AnEditedDecimalNotationKeepsThePaletteClosed)
         opened = true;
         modal->close();
     });
+    // A dialog would have been answered inside the click, in its own loop.
     QTest::mouseClick(window.Command3, Qt::LeftButton);
-    QTest::qWait(20);
     EXPECT_FALSE(opened);
     EXPECT_EQ(window.Timer->interval(), 0);
     EXPECT_EQ(channels(), (Channels{243, 243, 243}));

@@ -55,8 +55,9 @@ TEST_F(HueStripTest, PressingAndDraggingFollowsTheStrip)
     x11::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(x11::waitFor([&] { return window.Timer->interval() == 0; }));
     const Channels picked = channels();
+    x11::EventCounter left(window.Image1, QEvent::Leave);
     x11::xdotool(moveTo(belowPanel()));
-    QTest::qWait(60);
+    ASSERT_TRUE(left.waitForNext());
     EXPECT_EQ(channels(), picked);
 }
 
@@ -70,10 +71,10 @@ TEST_F(HueStripTest, APlainClickPicksNothingAndStopsSampling)
     // taken the strip's colour on the way); the click then changes nothing.
     x11::xdotool(moveTo(onStrip(0.5)));
     EXPECT_TRUE(x11::waitFor([&] { return window.Timer->interval() == 0; }));
-    QTest::qWait(30);
     const Channels before = channels();
+    QSignalSpy clicks(window.Image1, &forms::Image::click);
     x11::xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(60);
+    ASSERT_TRUE(clicks.wait());
     EXPECT_EQ(window.Timer->interval(), 0);
     EXPECT_EQ(channels(), before);
 }
@@ -85,8 +86,12 @@ TEST_F(HueStripTest, ReleasingOutsideTheStripKeepsSampling)
     x11::xdotool(moveTo(onStrip(0.35)));
     ASSERT_TRUE(showsHueNear(360 * 0.35));
     x11::xdotool(moveTo(belowPanel()));
+    // The strip, where the press was, receives the release wherever it happens.
+    x11::EventCounter released(window.Image1, QEvent::MouseButtonRelease);
+    QSignalSpy clicks(window.Image1, &forms::Image::click);
     x11::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTest::qWait(60);
+    ASSERT_TRUE(released.waitForNext());
+    EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(window.Timer->interval(), 10) << "no click on the strip, so sampling stays on";
     // Until the pointer next crosses the strip with no button held.
     x11::xdotool(moveTo(onStrip(0.6)));

@@ -126,8 +126,9 @@ TEST_F(SamplingTest, ReadsThePixelOnAnotherScreen)
 // Sampling off means no timer and no work: the process sleeps until something happens.
 TEST_F(SamplingTest, SwitchedOffThePickerDoesNotWakeUp)
 {
+    QSignalSpy ticks(window.Timer, &forms::Timer::timer);
     startSampling();
-    QTest::qWait(50);
+    ASSERT_TRUE(ticks.wait());
     QTest::mouseClick(window.Command, Qt::LeftButton);
     ASSERT_EQ(window.Timer->interval(), 0);
     QTest::qWait(200); // let start-up and the last tick settle

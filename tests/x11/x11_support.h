@@ -118,4 +118,34 @@ inline bool waitFor(const std::function<bool()> &condition, int milliseconds = 3
     return QTest::qWaitFor(condition, milliseconds);
 }
 
+// Counts the events of one type that a widget receives, so that a test can wait for the event
+// that real input leads to rather than sleep.
+class EventCounter final : public QObject
+{
+public:
+    EventCounter(QObject *watched, QEvent::Type type) : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+    // Waits for the next event of the type after those counted so far.
+    bool waitForNext(int milliseconds = 3000)
+    {
+        const int seen = m_count;
+        return waitFor([&] { return m_count > seen; }, milliseconds);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int m_count = 0;
+};
+
 } // namespace x11

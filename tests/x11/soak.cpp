@@ -3,7 +3,7 @@
 // Fails when the memory grew beyond noise; built with the sanitizers, LeakSanitizer reports
 // any leak when it ends.
 //
-//   soak [seconds]        (on an X server: tests/x11/run-on-xvfb -- build/tests/soak 60)
+//   soak [seconds]        (on an X server: tests/x11/run-on-xvfb -- build/tests/x11/soak 60)
 #include "app/picker_app.h"
 
 #include <QApplication>
