@@ -136,6 +136,9 @@ void FRM_MIRVAL::setUpDesign()
         field->setFont(forms::arial(design::fieldFont));
         field->setToolTip(tip.toString());
     }
+    // The notations are shown whole for every colour.
+    for (forms::TextBox *notation : {Text1, Text2, Text6, Text7})
+        notation->setShrinkToFit(true);
     // Screen readers name each field after the caption above it.
     Label4->setBuddy(Text1);
     Label8->setBuddy(Text2);

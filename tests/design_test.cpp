@@ -129,12 +129,11 @@ TEST_F(PickerTest, FontsAreArialOrTheirStandIns)
             << family(w);
 }
 
-// Every caption, notation and button text fits its control, above whatever control is placed
-// over its lower part.
+// Every caption, badge and button text fits its control, above whatever control is placed over
+// its lower part; so do typical entries.
 TEST_F(PickerTest, EveryTextIsShownWhole)
 {
-    window.ToRGB(0x808080); // the widest digits of every notation
-    window.Text9->setText(u"-2147483648"_s);
+    window.Text9->setText(u"-2147483624"_s);
     window.Text8->setText(u"&H00FFFFFF&"_s);
 
     struct Case
@@ -157,8 +156,7 @@ TEST_F(PickerTest, EveryTextIsShownWhole)
     labelCase(window.Label3, window.Text7);
     for (auto *badge : {window.Label5, window.Label6, window.Label7})
         cases.push_back({badge, u"255"_s, double(badge->width()), double(badge->height())});
-    for (auto *field :
-         {window.Text1, window.Text2, window.Text6, window.Text7, window.Text8, window.Text9})
+    for (auto *field : {window.Text8, window.Text9})
         cases.push_back({field, field->text(), double(field->width()), double(field->height())});
     for (auto *button : {window.Command3, window.Command, window.Command2})
         cases.push_back({button, button->text(), button->width() - 8.0, double(button->height())});
@@ -186,33 +184,70 @@ std::pair<int, int> inkColumns(const QImage &image, const QColor &background)
     return {first, last};
 }
 
-// What the fields draw: every glyph of their widest texts, as wide as the same text drawn with
-// room to spare, and centred.
-TEST_F(PickerTest, NotationsAreDrawnWholeAndCentred)
+// The channel whose two hexadecimal digits are the widest digit of `font`, so that a notation
+// made of it is the widest text its field can be given.
+int widestChannel(const QFont &font)
 {
-    window.ToRGB(0xFFFFFF);
-    for (auto *field : {window.Text1, window.Text2, window.Text6, window.Text7}) {
-        SCOPED_TRACE(field->text().toStdString());
-        const QColor background = field->palette().color(QPalette::Base);
-        const QImage drawn = field->grab().toImage();
-        const auto [first, last] = inkColumns(drawn, background);
-        ASSERT_GE(last, 0) << "nothing drawn";
+    const QFontMetricsF metrics(font);
+    int widest = 0;
+    for (int digit = 1; digit < 16; ++digit) {
+        if (metrics.horizontalAdvance(QString::number(digit, 16).toUpper()) >
+            metrics.horizontalAdvance(QString::number(widest, 16).toUpper()))
+            widest = digit;
+    }
+    return widest * 16 + widest;
+}
 
-        QImage free(drawn.width() * 2, drawn.height(), QImage::Format_RGB32);
-        free.setDevicePixelRatio(drawn.devicePixelRatio());
-        free.fill(background);
-        {
-            QPainter painter(&free);
-            painter.setFont(field->font());
-            painter.setPen(Qt::black);
-            painter.drawText(QRectF(0, 0, free.width() / free.devicePixelRatio(), field->height()),
-                             Qt::AlignCenter, field->text());
+// What the notation fields draw for the widest colour, white, black and the start-up grey:
+// every glyph of the text, as wide as the same text drawn with room to spare, and centred; the
+// design's face and size, condensed only where the text would not fit.
+TEST_F(PickerTest, NotationsAreDrawnWholeAndCentredForEveryColour)
+{
+    const QFont design = window.Text2->font();
+    const int widest = widestChannel(design);
+    const colour::Channels colours[] = {
+        {widest, widest, widest}, {255, 255, 255}, {0, 0, 0}, {243, 243, 243}};
+    for (const colour::Channels &c : colours) {
+        // Made current through the sliders, as a user makes it.
+        window.R->setValue(c.red);
+        window.G->setValue(c.green);
+        window.B->setValue(c.blue);
+        ASSERT_EQ(window.Text2->text(), colour::rrggbbLiteral(c));
+        for (auto *field : {window.Text1, window.Text2, window.Text6, window.Text7}) {
+            SCOPED_TRACE(field->text().toStdString());
+            EXPECT_EQ(QFontInfo(field->font()).family(), QFontInfo(design).family());
+            EXPECT_EQ(field->font().pointSizeF(), design.pointSizeF());
+            QFont unstretched = field->font();
+            unstretched.setStretch(QFont::Unstretched);
+            const double natural = QFontMetricsF(unstretched).horizontalAdvance(field->text());
+            if (natural < field->width() - 6) {
+                EXPECT_EQ(field->font().stretch() % 100, 0) << "a text that fits is not condensed";
+            }
+
+            const QColor background = field->palette().color(QPalette::Base);
+            const QImage drawn = field->grab().toImage();
+            const auto [first, last] = inkColumns(drawn, background);
+            ASSERT_GE(last, 0) << "nothing drawn";
+
+            QImage free(drawn.width() * 2, drawn.height(), QImage::Format_RGB32);
+            free.setDevicePixelRatio(drawn.devicePixelRatio());
+            free.fill(background);
+            {
+                QPainter painter(&free);
+                painter.setFont(field->font());
+                painter.setPen(Qt::black);
+                painter.drawText(
+                    QRectF(0, 0, free.width() / free.devicePixelRatio(), field->height()),
+                    Qt::AlignCenter, field->text());
+            }
+            const auto [freeFirst, freeLast] = inkColumns(free, background);
+            EXPECT_LE(std::abs((last - first) - (freeLast - freeFirst)), 1)
+                << "drawn " << first << ".." << last << ", whole " << freeFirst << ".." << freeLast;
+            EXPECT_GT(first, 0) << "touches the left edge";
+            EXPECT_LT(last, drawn.width() - 1) << "touches the right edge";
+            EXPECT_LE(std::abs(first - (drawn.width() - 1 - last)), 2 * drawn.devicePixelRatio())
+                << first << " " << last << " of " << drawn.width();
         }
-        const auto [freeFirst, freeLast] = inkColumns(free, background);
-        EXPECT_LE(std::abs((last - first) - (freeLast - freeFirst)), 1)
-            << "drawn " << first << ".." << last << ", whole " << freeFirst << ".." << freeLast;
-        EXPECT_LE(std::abs(first - (drawn.width() - 1 - last)), 3 * drawn.devicePixelRatio())
-            << first << " " << last << " of " << drawn.width();
     }
 }
 

@@ -5,9 +5,11 @@
 #include "platform/forms/failure.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
 
 #include <cmath>
 #include <limits>
@@ -86,33 +88,107 @@ void Slider::focusInEvent(QFocusEvent *event)
 
 // --- TextBox ------------------------------------------------------------------------------------
 
+namespace {
+
+// The text margin each side that widens QLineEdit's text line by its allowance: it centres a
+// text only while the text fits with two pixels of margin each side, a pixel for the caret and
+// the widest overhang of any glyph of the font, and otherwise scrolls it.
+int widening(const QFontMetrics &metrics)
+{
+    const int allowance =
+        2 * 2 + 1 + qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing());
+    return (allowance + 1) / 2;
+}
+
+// The narrowest a text is condensed to fit its field; a longer one scrolls as in any field.
+// No text of more characters than this fits a field even condensed, so none is measured.
+constexpr int narrowestStretch = 75;
+constexpr qsizetype longestFitted = 64;
+
+} // namespace
+
 TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
 {
     // Whatever the user pastes stays whole.
     setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textChanged, this, [this] { emit change(); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        fitText();
+        emit change();
+    });
     fitTextMargins();
 }
 
 void TextBox::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         fitTextMargins();
+        if (!m_fitting)
+            fitText();
+    }
+}
+
+void TextBox::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    fitText();
 }
 
 void TextBox::fitTextMargins()
 {
-    // QLineEdit centres a text only while it fits with two pixels of margin each side, a pixel
-    // for the caret and the widest overhang of any glyph of the font; otherwise it scrolls it.
     // A notation as wide as the field would be scrolled off by a few pixels although every
-    // glyph of it fits. Widening the text line by that allowance, evenly on both sides, keeps
-    // every text that fits the field centred and whole.
-    const QFontMetrics metrics(font());
-    const int allowance =
-        2 * 2 + 1 + qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing());
-    const int each = (allowance + 1) / 2;
-    setTextMargins(-each, 0, -each, 0);
+    // glyph of it fits. Widening the text line by QLineEdit's allowance, evenly on both sides,
+    // keeps every text that fits the field centred and whole.
+    // QLineEdit places a centred text up to a pixel and a half left of the middle; the text line
+    // is moved right by a pixel to make up for it.
+    const int each = widening(QFontMetrics(font()));
+    setTextMargins(-each + 1, 0, -each - 1, 0);
+}
+
+void TextBox::setShrinkToFit(bool on)
+{
+    m_shrinkToFit = on;
+    fitText();
+}
+
+bool TextBox::fits(const QFont &candidate) const
+{
+    // With a pixel clear of either edge.
+    return qRound(QFontMetricsF(candidate).horizontalAdvance(text())) + 2 <= width();
+}
+
+void TextBox::fitText()
+{
+    if (!m_shrinkToFit)
+        return;
+    // The design's face and size where the text fits; otherwise the same face condensed only
+    // as far as the text needs.
+    QFont candidate = font();
+    const auto fitsAt = [&](int stretch) {
+        candidate.setStretch(stretch);
+        return fits(candidate);
+    };
+    int stretch = QFont::Unstretched;
+    if (text().size() <= longestFitted && !fitsAt(stretch)) {
+        candidate.setStretch(QFont::Unstretched);
+        const double natural = QFontMetricsF(candidate).horizontalAdvance(text());
+        stretch = qBound(narrowestStretch, int(QFont::Unstretched * width() / natural),
+                         QFont::Unstretched - 1);
+        while (stretch > narrowestStretch && !fitsAt(stretch))
+            --stretch;
+        while (stretch + 1 < QFont::Unstretched && fitsAt(stretch + 1))
+            ++stretch;
+        if (!fitsAt(stretch))
+            stretch = QFont::Unstretched; // too long to condense: it scrolls
+    }
+    const int current =
+        font().stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : font().stretch();
+    if (stretch == current)
+        return;
+    candidate.setStretch(stretch);
+    m_fitting = true;
+    setFont(candidate);
+    m_fitting = false;
 }
 
 void TextBox::replaceText(const QString &text)

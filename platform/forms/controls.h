@@ -102,6 +102,10 @@ public:
     void setBackColour(colour::ColourValue value);
     colour::ColourValue backColour() const { return m_backColour; }
 
+    // A text wider than the field is shown whole in the same face, condensed as far as it needs
+    // (down to three quarters of its width; a longer text scrolls).
+    void setShrinkToFit(bool on);
+
 signals:
     // After every change of the text, typed, pasted, deleted or set.
     void change();
@@ -113,11 +117,16 @@ signals:
 protected:
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fitTextMargins();
+    void fitText();
+    bool fits(const QFont &candidate) const;
 
     colour::ColourValue m_backColour = 0;
+    bool m_shrinkToFit = false;
+    bool m_fitting = false;
 };
 
 // A label with an opaque or transparent background. Labels never take the focus.
