@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
 {
     forms::application::preferX11();
     QApplication app(argc, argv);
+    forms::application::loadQtTranslation(app);
     QApplication::setApplicationName(forms::application::title());
     QApplication::setApplicationVersion(forms::application::versionText());
     QGuiApplication::setDesktopFileName(QStringLiteral("mirval"));

@@ -1,12 +1,15 @@
 // The window's state, start-up, refresh and badges, driven as a user drives them.
 #include "picker_fixture.h"
+#include "platform/forms/application.h"
 #include "platform/forms/colours.h"
 #include "platform/forms/failure.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QPalette>
+#include <QTemporaryDir>
 
 using namespace colour;
 using namespace Qt::Literals::StringLiterals;
@@ -173,6 +176,29 @@ TEST_F(PickerTest, AStepAHandlerStopsAtIsLoggedWhenAsked)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().contains(u"Text9_Change"_s)) << messages.front();
     EXPECT_TRUE(messages.front().contains(u"not a number"_s)) << messages.front();
+}
+
+// Qt's own texts (the colour dialog, the fields' context menu) are Russian whatever the locale;
+// without the translation file Qt's English texts stay.
+TEST_F(PickerTest, QtsOwnTextsAreRussian)
+{
+    const auto cyrillic = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    };
+    EXPECT_TRUE(cyrillic(QCoreApplication::translate("QColorDialog", "Select Color")));
+    EXPECT_TRUE(cyrillic(QCoreApplication::translate("QColorDialog", "&Basic colors")));
+    EXPECT_TRUE(cyrillic(QCoreApplication::translate("QColorDialog", "&Pick Screen Color")));
+    EXPECT_TRUE(cyrillic(QCoreApplication::translate("QPlatformTheme", "Cancel")));
+    const std::unique_ptr<QMenu> menu(window.Text9->createStandardContextMenu());
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            EXPECT_TRUE(cyrillic(action->text())) << action->text();
+    }
+
+    const QTemporaryDir empty;
+    EXPECT_FALSE(
+        forms::application::loadQtTranslation(*QCoreApplication::instance(), empty.path()));
 }
 
 TEST_F(PickerTest, DraggingAChannelRefreshesOnEveryStepAndOnceAtTheEnd)

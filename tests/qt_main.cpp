@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    forms::application::loadQtTranslation(app); // as the program does
     QApplication::setApplicationName(forms::application::title());
     return RUN_ALL_TESTS();
 }

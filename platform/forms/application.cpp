@@ -1,8 +1,25 @@
 #include "platform/forms/application.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QtGlobal>
+#include <QTranslator>
+
+#include <memory>
 
 namespace forms::application {
+
+bool loadQtTranslation(QCoreApplication &application, const QString &folder)
+{
+    auto translator = std::make_unique<QTranslator>();
+    const QString from =
+        folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (!translator->load(QStringLiteral("qtbase_ru"), from))
+        return false;
+    // The application owns it from here on.
+    translator->setParent(&application);
+    return QCoreApplication::installTranslator(translator.release());
+}
 
 void preferX11()
 {

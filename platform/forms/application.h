@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QCoreApplication;
+
 namespace forms::application {
 
 inline constexpr int major = MIRVAL_VERSION_MAJOR;
@@ -21,6 +23,11 @@ inline QString versionText()
 {
     return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
 }
+
+// Loads Qt's Russian translation of its own texts (dialogs, context menus) from `folder`, Qt's
+// translations folder unless another is given, so that the interface is Russian whatever the
+// desktop's locale. Without the file Qt's English texts stay; returns whether it was loaded.
+bool loadQtTranslation(QCoreApplication &application, const QString &folder = {});
 
 // Before the application object exists: on a Wayland session that has XWayland, use the X11
 // platform, where the window can be placed and the X server's screen read. A platform the user
