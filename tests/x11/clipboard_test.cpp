@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <map>
+
 using namespace colour;
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,6 +119,70 @@ TEST_F(ClipboardTest, ACopiedNotationStaysForOtherPrograms)
     EXPECT_EQ(title, u"MIRVAL"_s);
     EXPECT_EQ(text, u"Скопировано."_s);
     EXPECT_EQ(clipboardAsOthersSeeIt(), u"&H00FF8000&"_s);
+}
+
+// The columns of a window's title bar, as the window manager draws it, that hold something
+// standing out from the bar's own colour in their row: the icon, the title and the buttons.
+int titleBarInk(const QWidget *window)
+{
+    const double ratio = window->devicePixelRatio();
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    const QRect bar(QPoint(int(frame.left() * ratio) + 2, int(frame.top() * ratio) + 2),
+                    QPoint(int((frame.right() + 1) * ratio) - 3, int(client.top() * ratio) - 3));
+    const QImage image = x11::grabScreen(bar);
+    if (image.isNull())
+        return -1;
+    // The bar's own colour in each row: the row's most common colour.
+    std::vector<QRgb> background(image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+        background[y] = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                            return a.second < b.second;
+                        })->first;
+    }
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y) {
+            const QRgb p = image.pixel(x, y), bar = background[y];
+            ink = std::max({std::abs(qRed(p) - qRed(bar)), std::abs(qGreen(p) - qGreen(bar)),
+                            std::abs(qBlue(p) - qBlue(bar))}) > 60;
+        }
+        columns += ink;
+    }
+    return columns;
+}
+
+TEST_F(ClipboardTest, TheConfirmationShowsItsTitleWhole)
+{
+    // The same title in a window wide enough for any title bar.
+    int whole = -1;
+    {
+        QWidget reference;
+        reference.setWindowTitle(u"MIRVAL"_s);
+        reference.setWindowIcon(window.windowIcon());
+        reference.resize(600, 100);
+        reference.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&reference));
+        ASSERT_TRUE(
+            x11::waitFor([&] { return reference.frameGeometry() != reference.geometry(); }));
+        QTest::qWait(200); // the window manager's first drawing of the bar
+        whole = titleBarInk(&reference);
+    }
+    int shown = -1;
+    answerNextModal(&window, [&](QWidget *modal) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        ASSERT_TRUE(x11::waitFor([&] { return modal->frameGeometry() != modal->geometry(); }));
+        QTest::qWait(200);
+        shown = titleBarInk(modal);
+        qobject_cast<QMessageBox *>(modal)->accept();
+    });
+    QTest::mouseClick(window.Text1, Qt::LeftButton);
+    ASSERT_GT(whole, 0);
+    EXPECT_NEAR(shown, whole, 2) << "the title bar holds " << shown << " columns of ink, " << whole
+                                 << " with the whole title";
 }
 
 TEST_F(ClipboardTest, APictureFromAnotherProgramIsShownAndPickedFrom)

@@ -95,6 +95,27 @@ inline QImage solid(QSize size, QRgb colour)
     return image;
 }
 
+// What the first X screen shows in `area`, in the server's pixels (a 24-bit true-colour screen,
+// as Xvfb's).
+inline QImage grabScreen(QRect area)
+{
+    xcb_generic_error_t *error = nullptr;
+    auto *reply = xcb_get_image_reply(
+        connection(),
+        xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen(0)->root,
+                      std::int16_t(area.x()), std::int16_t(area.y()), std::uint16_t(area.width()),
+                      std::uint16_t(area.height()), ~0u),
+        &error);
+    std::free(error);
+    if (!reply)
+        return {};
+    const QImage image(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4,
+                       QImage::Format_RGB32);
+    QImage copy = image.copy();
+    std::free(reply);
+    return copy;
+}
+
 // Moves the pointer to a physical pixel of an X screen, as a user's mouse does.
 inline void movePointer(int screenIndex, QPoint to)
 {
