@@ -155,6 +155,17 @@ int titleBarInk(const QWidget *window)
     return columns;
 }
 
+// The title bar's ink once the window manager has drawn it: the same in two looks in a row.
+int drawnTitleBarInk(const QWidget *window)
+{
+    int last = -1, now = -1;
+    x11::waitFor([&] {
+        last = std::exchange(now, titleBarInk(window));
+        return now > 0 && now == last;
+    });
+    return now;
+}
+
 TEST_F(ClipboardTest, TheConfirmationShowsItsTitleWhole)
 {
     // The same title in a window wide enough for any title bar.
@@ -168,15 +179,13 @@ TEST_F(ClipboardTest, TheConfirmationShowsItsTitleWhole)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&reference));
         ASSERT_TRUE(
             x11::waitFor([&] { return reference.frameGeometry() != reference.geometry(); }));
-        QTest::qWait(200); // the window manager's first drawing of the bar
-        whole = titleBarInk(&reference);
+        whole = drawnTitleBarInk(&reference);
     }
     int shown = -1;
     answerNextModal(&window, [&](QWidget *modal) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
         ASSERT_TRUE(x11::waitFor([&] { return modal->frameGeometry() != modal->geometry(); }));
-        QTest::qWait(200);
-        shown = titleBarInk(modal);
+        shown = drawnTitleBarInk(modal);
         qobject_cast<QMessageBox *>(modal)->accept();
     });
     QTest::mouseClick(window.Text1, Qt::LeftButton);
