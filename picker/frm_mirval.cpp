@@ -66,9 +66,9 @@ FRM_MIRVAL::FRM_MIRVAL(QWidget *parent)
       Label5(made<forms::Label>(this, design::Label5)),
       Label6(made<forms::Label>(this, design::Label6)),
       Label7(made<forms::Label>(this, design::Label7)),
-      Command3(made<QPushButton>(this, design::Command3)),
-      Command(made<QPushButton>(this, design::Command)),
-      Command2(made<QPushButton>(this, design::Command2)),
+      Command3(made<forms::CommandButton>(this, design::Command3)),
+      Command(made<forms::CommandButton>(this, design::Command)),
+      Command2(made<forms::CommandButton>(this, design::Command2)),
       Slider1(slider(this, design::Slider1, Qt::Horizontal, design::panMaximum, design::panTicks)),
       Slider2(slider(this, design::Slider2, Qt::Vertical, design::panMaximum, design::panTicks)),
       Picture2(new forms::PictureBox(this)), Timer(new forms::Timer(this)),
@@ -159,7 +159,7 @@ void FRM_MIRVAL::setUpDesign()
     G->setAccessibleName(design::GName.toString());
     B->setAccessibleName(design::BName.toString());
 
-    const std::tuple<QPushButton *, QStringView, QStringView, QFont> buttons[] = {
+    const std::tuple<forms::CommandButton *, QStringView, QStringView, QFont> buttons[] = {
         {Command3, design::Command3Caption, design::Command3Tip,
          forms::arialNarrow(design::buttonFont)},
         {Command, design::CommandCaption, design::CommandTip, forms::arial(design::buttonFont)},
@@ -169,7 +169,6 @@ void FRM_MIRVAL::setUpDesign()
         button->setText(caption.toString());
         button->setToolTip(tip.toString());
         button->setFont(font);
-        button->setAutoDefault(false);
     }
 
     Slider1->setValue(design::slider1Value);

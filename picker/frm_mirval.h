@@ -11,8 +11,6 @@
 #include "platform/forms/form.h"
 #include "platform/forms/timer.h"
 
-#include <QPushButton>
-
 class FRM_MIRVAL final : public forms::Form
 {
     Q_OBJECT
@@ -61,9 +59,9 @@ public:
     forms::Label *const Label5;
     forms::Label *const Label6;
     forms::Label *const Label7;
-    QPushButton *const Command3;
-    QPushButton *const Command;
-    QPushButton *const Command2;
+    forms::CommandButton *const Command3;
+    forms::CommandButton *const Command;
+    forms::CommandButton *const Command2;
     forms::Slider *const Slider1;
     forms::Slider *const Slider2;
     forms::PictureBox *const Picture2;

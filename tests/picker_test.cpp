@@ -239,6 +239,20 @@ TEST_F(PickerTest, KeyboardStepsChangeTheChannel)
     EXPECT_EQ(window.Text7->text(), u"#F3EDF3"_s);
 }
 
+TEST_F(PickerTest, ReturnOrEnterOnAFocusedButtonPressesIt)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Command->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.Command, Qt::Key_Return);
+    EXPECT_TRUE(window.isSampling());
+    QTest::keyClick(window.Command, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(window.isSampling());
+    QTest::keyClick(window.Command, Qt::Key_Space);
+    EXPECT_TRUE(window.isSampling()) << "Space presses it as before";
+    window.setSampling(false);
+}
+
 TEST_F(PickerTest, OnlyTheFocusedChannelsBadgeIsOpaque)
 {
     using Style = forms::Label::BackStyle;

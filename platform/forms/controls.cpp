@@ -6,6 +6,7 @@
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -208,6 +209,24 @@ void TextBox::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         emit lostFocus();
+}
+
+// --- CommandButton ------------------------------------------------------------------------------
+
+CommandButton::CommandButton(QWidget *parent) : QPushButton(parent)
+{
+    // No default-button look or behaviour: the window is not a dialog.
+    setAutoDefault(false);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 // --- Label --------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointF>
+#include <QPushButton>
 #include <QSlider>
 #include <QWidget>
 
@@ -127,6 +128,19 @@ private:
     colour::ColourValue m_backColour = 0;
     bool m_shrinkToFit = false;
     bool m_fitting = false;
+};
+
+// A push button that Return and Enter press when it has the focus, as Space does: the habit of
+// the desktop the program comes from, where Qt's own buttons outside dialogs ignore Return.
+class CommandButton final : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit CommandButton(QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A label with an opaque or transparent background. Labels never take the focus.
