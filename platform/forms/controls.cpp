@@ -11,10 +11,13 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace forms {
 
@@ -38,14 +41,35 @@ void setPaletteColour(QWidget *control, QPalette::ColorRole role, const QColor &
 // Where the pointer is in the control, to the device pixel. Qt rounds a widget's event position
 // to whole logical pixels, which at a scale factor of 2 puts the pointer on the odd device
 // pixel of a logical one into its neighbour; the position in the window is kept exact. Some
-// events that Qt makes itself (the first movement after entering a control) carry no position
-// in the window; for those the rounded one is all there is.
+// events that Qt makes itself carry no position in the window; for those the rounded one is all
+// there is.
 QPointF exactPosition(const QWidget *control, const QMouseEvent *event)
 {
     const QPointF exact =
         event->scenePosition() - QPointF(control->mapTo(control->window(), QPoint(0, 0)));
     const QPointF offset = exact - event->position();
     return qAbs(offset.x()) < 1 && qAbs(offset.y()) < 1 ? exact : event->position();
+}
+
+// The centre of the device pixel under the pointer at `windowPosition` (in the window's logical
+// coordinates), in the control's logical coordinates. The pointer stands on a whole device
+// pixel, whose colour is the one the painting gives its centre.
+QPointF pixelCentre(const QWidget *control, QPointF windowPosition)
+{
+    const double ratio = control->devicePixelRatioF();
+    // The small bias keeps a whole device pixel divided and multiplied by the ratio whole.
+    const QPointF device(std::floor(windowPosition.x() * ratio + 1e-6),
+                         std::floor(windowPosition.y() * ratio + 1e-6));
+    return (device + QPointF(0.5, 0.5)) / ratio -
+           QPointF(control->mapTo(control->window(), QPoint(0, 0)));
+}
+
+// The centre of the device pixel under the pointer of a movement over the control.
+QPointF pixelUnder(const QWidget *control, const QMouseEvent *event)
+{
+    const QPointF origin(control->mapTo(control->window(), QPoint(0, 0)));
+    const QPointF exact = exactPosition(control, event);
+    return pixelCentre(control, exact + origin);
 }
 
 } // namespace
@@ -379,13 +403,73 @@ void PictureBox::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.fillRect(event->rect(), m_background);
     const QRect exposed = event->rect() & m_shown.rect();
-    if (!exposed.isEmpty())
+    if (exposed.isEmpty())
+        return;
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() <= QTransform::TxTranslate) {
         painter.drawImage(exposed, m_shown, exposed);
+        return;
+    }
+    // Scaled, every device pixel shows the picture pixel under its centre, which is what point()
+    // reads for a pointer on that device pixel; Qt's own scaling rounds the box's place first
+    // and so shows a neighbour at some pixels of a fractional scale.
+    const QRect device = toDevice.mapRect(QRectF(exposed)).toAlignedRect();
+    const QTransform toBox = toDevice.inverted();
+    QImage scaled(device.size(), QImage::Format_RGB32);
+    if (scaled.isNull())
+        return;
+    std::vector<int> columns(std::size_t(device.width()));
+    for (int i = 0; i < device.width(); ++i)
+        columns[std::size_t(i)] =
+            qBound(0, int(std::floor(toBox.map(QPointF(device.left() + i + 0.5, 0)).x())),
+                   m_shown.width() - 1);
+    for (int j = 0; j < device.height(); ++j) {
+        const int row =
+            qBound(0, int(std::floor(toBox.map(QPointF(0, device.top() + j + 0.5)).y())),
+                   m_shown.height() - 1);
+        const auto *from = reinterpret_cast<const QRgb *>(m_shown.constScanLine(row));
+        auto *to = reinterpret_cast<QRgb *>(scaled.scanLine(j));
+        for (int i = 0; i < device.width(); ++i)
+            to[i] = from[columns[std::size_t(i)]];
+    }
+    // Drawn pixel for pixel in the device's own coordinates.
+    painter.setWorldTransform(QTransform::fromTranslate(device.left(), device.top()) * toBox);
+    painter.drawImage(0, 0, scaled);
+}
+
+void PictureBox::showEvent(QShowEvent *event)
+{
+    PictureBoxBase::showEvent(event);
+    // The window's own pointer events, before Qt hands them to a control (see eventFilter).
+    if (QWindow *handle = window()->windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool PictureBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt hands a movement to the control under the pointer's position rounded to a whole logical
+    // pixel, so the far half of the box's last logical column and row goes to whatever lies
+    // beyond; a movement there is over the box all the same.
+    if (event->type() == QEvent::MouseMove && isVisible() && watched == window()->windowHandle()) {
+        const auto *move = static_cast<const QMouseEvent *>(event);
+        m_windowMove = {move->timestamp(), move->scenePosition()};
+        const QPointF at = pixelCentre(this, move->scenePosition());
+        const bool over = at.x() >= 0 && at.y() >= 0 && at.x() < width() && at.y() < height();
+        QWidget *receiver = window()->childAt(move->scenePosition().toPoint());
+        if (over && receiver != this && move->buttons() == Qt::NoButton)
+            emit mouseMove(move->buttons(), toTwips(at));
+    }
+    return false;
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit mouseMove(event->buttons(), toTwips(exactPosition(this, event)));
+    // The movement Qt hands on after the pointer entered the box has its position in the window
+    // rounded; the window's own event it came from has it whole.
+    const QPointF at = event->timestamp() != 0 && event->timestamp() == m_windowMove.timestamp
+                           ? pixelCentre(this, m_windowMove.position)
+                           : pixelUnder(this, event);
+    emit mouseMove(event->buttons(), toTwips(at));
 }
 
 } // namespace forms

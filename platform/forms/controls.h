@@ -237,12 +237,19 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyPlace();
 
     QImage m_shown; // what the box shows, opaque
     QColor m_background;
+    struct
+    {
+        quint64 timestamp = 0;
+        QPointF position; // in the window
+    } m_windowMove;       // the last pointer movement the window received
     double m_left = 0, m_top = 0, m_width = 0, m_height = 0;
 };
 

@@ -14,7 +14,9 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <random>
 
 using namespace colour;
 using namespace Qt::Literals::StringLiterals;
@@ -217,29 +219,73 @@ TEST_F(ClipboardTest, APictureFromAnotherProgramIsShownAndPickedFrom)
     }
 }
 
-// At any scale factor the colour made current is the one the display shows under the pointer,
-// physical pixel by physical pixel across the edges between the blocks.
-TEST_F(ClipboardTest, ThePickedColourIsThePixelUnderThePointer)
+// 48 x 32 pixels, each a colour of its own, so that picking a neighbour shows.
+QImage everyPixelItsOwn()
 {
-    offerOnClipboard(png(blocks()), u"image/png"_s);
+    QImage image(48, 32, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(5 * x + 3, 7 * y + 5, (x + y) % 2 ? 200 : 40));
+    return image;
+}
+
+// At any scale factor the colour made current is the one the display shows under the pointer,
+// device pixel by device pixel, also for the first movement after the pointer enters the
+// picture from outside.
+TEST_F(ClipboardTest, ThePickedColourIsThePixelShownUnderThePointer)
+{
+    const QImage picture = everyPixelItsOwn();
+    offerOnClipboard(png(picture), u"image/png"_s);
     QTest::mouseClick(window.Command2, Qt::LeftButton);
     ASSERT_TRUE(x11::waitFor([&] { return window.Picture2->isVisible(); }));
-    const desktop::X11Screen display;
-    const QPoint origin = onScreen(window.Picture2, QPointF(0, 0));
-    const QRgb corner = blocks().pixel(0, 0);
     ASSERT_TRUE(x11::waitFor([&] {
-        return display.pixel({0, origin}) == compose(qRed(corner), qGreen(corner), qBlue(corner));
-    })) << "the picture never reached the screen";
+        return window.width() >= window.screen()->availableGeometry().width() * 9 / 10;
+    })) << "maximised";
+    const desktop::X11Screen display;
     const double ratio = window.devicePixelRatio();
-    for (int d = int(8 * ratio); d < int(13 * ratio); ++d) {
-        const QPoint at = origin + QPoint(d, d);
+    // The device pixels wholly inside the box.
+    const QPointF topLeft =
+        QPointF(x11::clientOrigin(&window)) + QPointF(window.Picture2->pos()) * ratio;
+    const QRect inside(QPoint(int(std::ceil(topLeft.x())), int(std::ceil(topLeft.y()))),
+                       QPoint(int((topLeft.x() + picture.width() * ratio)) - 1,
+                              int((topLeft.y() + picture.height() * ratio)) - 1));
+    const QRgb last = picture.pixel(picture.width() - 1, picture.height() - 1);
+    ASSERT_TRUE(x11::waitFor([&] {
+        return display.pixel({0, inside.bottomRight()}) ==
+               compose(qRed(last), qGreen(last), qBlue(last));
+    })) << "the picture never reached the screen";
+
+    QSignalSpy moves(window.Picture2, &forms::PictureBox::mouseMove);
+    std::mt19937 random(48);
+    int wrong = 0;
+    for (int i = 0; i < 120; ++i) {
+        const QPoint at(std::uniform_int_distribution(inside.left(), inside.right())(random),
+                        std::uniform_int_distribution(inside.top(), inside.bottom())(random));
+        if (at == display.cursorPos()->position)
+            continue; // no movement
+        // Every other point is entered from outside: from above the window's client area, or
+        // from the window's own background left of the picture.
+        const bool entering = i % 2 == 0;
+        if (entering) {
+            x11::movePointer(0, i % 4 ? QPoint(inside.left() - 3 * int(ratio) - 3, at.y())
+                                      : QPoint(at.x(), x11::clientOrigin(&window).y() - 3));
+            ASSERT_TRUE(x11::waitFor([&] { return !window.Picture2->underMouse(); }));
+        }
+        const int before = moves.count();
         x11::movePointer(0, at);
+        ASSERT_TRUE(x11::waitFor([&] { return moves.count() > before; }))
+            << "no movement over the picture at " << (at - inside.topLeft()).x() << ","
+            << (at - inside.topLeft()).y() << (entering ? " (entering)" : "");
+        QCoreApplication::processEvents();
         const auto shown = display.pixel({0, at});
         ASSERT_TRUE(shown);
-        EXPECT_TRUE(x11::waitFor([&] { return compose(channels()) == *shown; }))
-            << "device pixel " << d << " at scale " << ratio << ": picked "
-            << decimalForm(compose(channels())) << ", shown " << decimalForm(*shown);
+        if (compose(channels()) != *shown && ++wrong <= 5)
+            ADD_FAILURE() << "device pixel " << (at - inside.topLeft()).x() << ","
+                          << (at - inside.topLeft()).y() << (entering ? " (entering)" : "")
+                          << " at scale " << ratio << ": picked "
+                          << decimalForm(compose(channels())) << ", shown " << decimalForm(*shown);
     }
+    EXPECT_EQ(wrong, 0) << "of 120 points";
 }
 
 TEST_F(ClipboardTest, PicturesThatCannotBeReadLeaveTheViewerAsItWas)

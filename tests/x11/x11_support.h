@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -114,6 +115,22 @@ inline QImage grabScreen(QRect area)
     QImage copy = image.copy();
     std::free(reply);
     return copy;
+}
+
+// Where a top-level window's client area starts on its X screen, in the server's pixels (Qt's
+// logical geometry rounds it at a fractional scale).
+inline QPoint clientOrigin(const QWidget *window)
+{
+    auto *reply = xcb_translate_coordinates_reply(
+        connection(),
+        xcb_translate_coordinates(connection(), xcb_window_t(window->winId()), screen(0)->root,
+                                  0, 0),
+        nullptr);
+    if (!reply)
+        return {};
+    const QPoint origin(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    return origin;
 }
 
 // Moves the pointer to a physical pixel of an X screen, as a user's mouse does.
