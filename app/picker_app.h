@@ -14,6 +14,9 @@ class PickerApp final
 public:
     FRM_MIRVAL window;
 
+    // For observers: the viewer says when the clipboard has answered.
+    const ClipboardViewer &viewer() const { return m_viewer; }
+
 private:
     ScreenSampling m_sampling{window};
     ClipboardViewer m_viewer{window};

@@ -1,14 +1,17 @@
 #include "sources/clipboard_viewer.h"
 
 #include "picker/frm_mirval.h"
-#include "platform/forms/clipboard.h"
+#include "platform/desktop/clipboard_reader.h"
 #include "platform/forms/failure.h"
 
 using forms::attempt;
 
-ClipboardViewer::ClipboardViewer(FRM_MIRVAL &window) : m_window(window)
+ClipboardViewer::ClipboardViewer(FRM_MIRVAL &window)
+    : m_window(window), m_clipboard(new desktop::ClipboardPictureReader(this))
 {
     connect(window.Command2, &QPushButton::clicked, this, &ClipboardViewer::Command2_Click);
+    connect(m_clipboard, &desktop::ClipboardPictureReader::finished, this,
+            &ClipboardViewer::Command2_PictureRead);
     connect(window.Picture2, &forms::PictureBox::mouseMove, this,
             [this](Qt::MouseButtons, QPointF twips) { Picture2_MouseMove(twips.x(), twips.y()); });
     connect(window.Picture2, &forms::PictureBox::click, this, &ClipboardViewer::Picture2_Click);
@@ -22,14 +25,19 @@ void ClipboardViewer::Command2_Click()
         m_window.setPanSlidersVisible(true);
         m_window.maximise();
         m_window.setSampling(false);
-        if (!forms::clipboard::hasBitmap())
-            return;
-        // The picture is read before the viewer is shown, so one that cannot be read leaves
-        // the viewer as it was rather than showing an empty box.
-        const QImage picture = forms::clipboard::picture();
+        m_clipboard->read();
+    });
+}
+
+void ClipboardViewer::Command2_PictureRead(const QImage &picture)
+{
+    // A clipboard without a readable picture leaves the viewer as it was: hidden, or showing
+    // its earlier picture.
+    const bool shown = !picture.isNull() && attempt([&] {
         m_window.Picture2->show();
         m_window.Picture2->setPicture(picture);
     });
+    emit pictureRead(shown);
 }
 
 void ClipboardViewer::Picture2_MouseMove(double x, double y)

@@ -6,6 +6,11 @@
 #include <QObject>
 
 class FRM_MIRVAL;
+class QImage;
+
+namespace desktop {
+class ClipboardPictureReader;
+}
 
 class ClipboardViewer final : public QObject
 {
@@ -18,12 +23,20 @@ public:
     // top = -Slider2.
     static constexpr double panLeft = 6000;
 
+signals:
+    // "Из буфера" has had the clipboard's answer: the picture shown, or none.
+    void pictureRead(bool shown);
+
 private:
     void Command2_Click();
+    // The rest of Command2_Click, once the clipboard has answered: the holder of the clipboard
+    // may take its time, and the window answers meanwhile.
+    void Command2_PictureRead(const QImage &picture);
     void Picture2_MouseMove(double x, double y);
     void Picture2_Click();
     void Slider1_Click();
     void Slider2_Click();
 
     FRM_MIRVAL &m_window;
+    desktop::ClipboardPictureReader *const m_clipboard;
 };

@@ -192,8 +192,9 @@ TEST_F(PickerTest, QtsOwnTextsAreRussian)
     EXPECT_TRUE(cyrillic(QCoreApplication::translate("QPlatformTheme", "Cancel")));
     const std::unique_ptr<QMenu> menu(window.Text9->createStandardContextMenu());
     for (const QAction *action : menu->actions()) {
-        if (!action->isSeparator())
+        if (!action->isSeparator()) {
             EXPECT_TRUE(cyrillic(action->text())) << action->text();
+        }
     }
 
     const QTemporaryDir empty;

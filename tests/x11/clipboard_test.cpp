@@ -8,14 +8,18 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 
 using namespace colour;
@@ -127,11 +131,14 @@ TEST_F(ClipboardTest, ACopiedNotationStaysForOtherPrograms)
 // standing out from the bar's own colour in their row: the icon, the title and the buttons.
 int titleBarInk(const QWidget *window)
 {
-    const double ratio = window->devicePixelRatio();
-    const QRect frame = window->frameGeometry(), client = window->geometry();
-    const QRect bar(QPoint(int(frame.left() * ratio) + 2, int(frame.top() * ratio) + 2),
-                    QPoint(int((frame.right() + 1) * ratio) - 3, int(client.top() * ratio) - 3));
-    const QImage image = x11::grabScreen(bar);
+    const auto frame = x11::frameExtents(window);
+    if (frame.size() != 4 || frame[2] < 8)
+        return -1;
+    const int left = int(frame[0]), right = int(frame[1]), top = int(frame[2]);
+    const QPoint client = x11::clientOrigin(window);
+    const int width = qRound(window->width() * window->devicePixelRatio());
+    const QImage image = x11::grabScreen(
+        QRect(client.x() - left + 2, client.y() - top + 2, width + left + right - 4, top - 4));
     if (image.isNull())
         return -1;
     // The bar's own colour in each row: the row's most common colour.
@@ -157,14 +164,19 @@ int titleBarInk(const QWidget *window)
     return columns;
 }
 
-// The title bar's ink once the window manager has drawn it: the same in two looks in a row.
+// The title bar's ink once the window manager has drawn it as the active window's: the same in
+// two looks in a row.
 int drawnTitleBarInk(const QWidget *window)
 {
     int last = -1, now = -1;
-    x11::waitFor([&] {
-        last = std::exchange(now, titleBarInk(window));
-        return now > 0 && now == last;
-    });
+    x11::waitFor(
+        [&] {
+            if (!x11::isActiveForWindowManager(window))
+                return false;
+            last = std::exchange(now, titleBarInk(window));
+            return now > 0 && now == last;
+        },
+        10000);
     return now;
 }
 
@@ -178,15 +190,10 @@ TEST_F(ClipboardTest, TheConfirmationShowsItsTitleWhole)
         reference.setWindowIcon(window.windowIcon());
         reference.resize(600, 100);
         reference.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&reference));
-        ASSERT_TRUE(
-            x11::waitFor([&] { return reference.frameGeometry() != reference.geometry(); }));
         whole = drawnTitleBarInk(&reference);
     }
     int shown = -1;
     answerNextModal(&window, [&](QWidget *modal) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
-        ASSERT_TRUE(x11::waitFor([&] { return modal->frameGeometry() != modal->geometry(); }));
         shown = drawnTitleBarInk(modal);
         qobject_cast<QMessageBox *>(modal)->accept();
     });
@@ -295,11 +302,161 @@ TEST_F(ClipboardTest, PicturesThatCannotBeReadLeaveTheViewerAsItWas)
     QByteArray huge = png(QImage(1, 1, QImage::Format_RGB32));
     const char size[] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};
     huge.replace(16, 8, QByteArray(size, 8));
+    QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
     for (const QByteArray &data : {QByteArray("\x89PNG\r\n\x1a\n garbage"), huge}) {
         offerOnClipboard(data, u"image/png"_s);
-        QTest::mouseClick(window.Command2, Qt::LeftButton); // reads the clipboard there and then
+        read.clear();
+        QTest::mouseClick(window.Command2, Qt::LeftButton);
+        ASSERT_TRUE(!read.isEmpty() || read.wait());
+        EXPECT_FALSE(read.front().front().toBool());
         EXPECT_FALSE(window.Picture2->isVisible());
         EXPECT_TRUE(window.Slider1->isVisible());
+    }
+}
+
+// A program that holds the clipboard, of the test's own, over a connection of its own: it never
+// answers a request, or it answers only the request for the list of formats, naming PNG.
+class ClipboardHolder
+{
+public:
+    enum Answers
+    {
+        None,
+        FormatsOnly
+    };
+
+    explicit ClipboardHolder(Answers answers)
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, root->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_clipboard = atom("CLIPBOARD");
+        m_targets = atom("TARGETS");
+        m_png = atom("image/png");
+        xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
+        // Once the server has answered this, every client sees the new holder.
+        std::free(xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
+        if (answers == FormatsOnly) {
+            m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
+                                                           QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { serve(); });
+        }
+    }
+    ~ClipboardHolder()
+    {
+        m_notifier.reset();
+        xcb_disconnect(m_connection);
+    }
+    ClipboardHolder(const ClipboardHolder &) = delete;
+    ClipboardHolder &operator=(const ClipboardHolder &) = delete;
+
+    int requestsForFormats = 0, requestsForPng = 0, otherRequests = 0;
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
+    void serve()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+                const auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
+                if (request->target == m_targets) {
+                    ++requestsForFormats;
+                    const xcb_atom_t offered[] = {m_targets, m_png};
+                    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor,
+                                        request->property, XCB_ATOM_ATOM, 32, 2, offered);
+                    xcb_selection_notify_event_t notify{};
+                    notify.response_type = XCB_SELECTION_NOTIFY;
+                    notify.time = request->time;
+                    notify.requestor = request->requestor;
+                    notify.selection = request->selection;
+                    notify.target = request->target;
+                    notify.property = request->property;
+                    xcb_send_event(m_connection, 0, request->requestor, 0,
+                                   reinterpret_cast<const char *>(&notify));
+                    xcb_flush(m_connection);
+                } else if (request->target == m_png) {
+                    ++requestsForPng; // and never sent
+                } else {
+                    ++otherRequests;
+                }
+            }
+            std::free(event);
+        }
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_window = 0;
+    xcb_atom_t m_clipboard = 0, m_targets = 0, m_png = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// The longest the event loop went without running a timer of 5 ms, while `wait` runs.
+template<typename Wait> qint64 longestStall(Wait wait)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    beat.start();
+    wait();
+    return std::max(longest, clock.elapsed() - last);
+}
+
+// A holder of the clipboard that never answers, or lists a picture and never sends it: the
+// window keeps answering, the attempt gives up after about 2 s, having asked for the list of
+// formats once and then for one picture format, and the viewer stays as it was.
+TEST_F(ClipboardTest, AClipboardHolderThatDoesNotAnswerFreezesNothing)
+{
+    QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
+    // A picture of the program's own is shown first; it must stay.
+    QGuiApplication::clipboard()->setImage(blocks());
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    ASSERT_EQ(read.count(), 1) << "the program's own clipboard is read at once";
+    ASSERT_TRUE(window.Picture2->isVisible());
+
+    for (const auto answers : {ClipboardHolder::None, ClipboardHolder::FormatsOnly}) {
+        SCOPED_TRACE(answers == ClipboardHolder::None ? "no answer" : "formats only");
+        ClipboardHolder holder(answers);
+        ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
+        read.clear();
+        QElapsedTimer attempt;
+        qint64 clickMs = 0;
+        const qint64 stall = longestStall([&] {
+            attempt.start();
+            QTest::mouseClick(window.Command2, Qt::LeftButton);
+            clickMs = attempt.elapsed();
+            if (read.isEmpty())
+                read.wait(5000);
+        });
+        ASSERT_EQ(read.count(), 1) << "the attempt never ended";
+        EXPECT_FALSE(read.front().front().toBool());
+        EXPECT_LT(clickMs, 100) << "the click waited for the clipboard";
+        EXPECT_LT(stall, 100) << "the event loop stood still for " << stall << " ms";
+        EXPECT_NEAR(double(attempt.elapsed()), 2000.0, 500.0) << "gave up after";
+        EXPECT_TRUE(window.Picture2->isVisible());
+        EXPECT_EQ(window.Picture2->geometry().size(), blocks().size()) << "keeps its picture";
+        if (answers == ClipboardHolder::FormatsOnly) {
+            EXPECT_EQ(holder.requestsForFormats, 1);
+            EXPECT_EQ(holder.requestsForPng, 1);
+            EXPECT_EQ(holder.otherRequests, 0);
+        }
     }
 }
 

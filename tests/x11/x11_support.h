@@ -8,14 +8,15 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
-#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -123,14 +124,54 @@ inline QPoint clientOrigin(const QWidget *window)
 {
     auto *reply = xcb_translate_coordinates_reply(
         connection(),
-        xcb_translate_coordinates(connection(), xcb_window_t(window->winId()), screen(0)->root,
-                                  0, 0),
+        xcb_translate_coordinates(connection(), xcb_window_t(window->winId()), screen(0)->root, 0,
+                                  0),
         nullptr);
     if (!reply)
         return {};
     const QPoint origin(reply->dst_x, reply->dst_y);
     std::free(reply);
     return origin;
+}
+
+inline xcb_atom_t atom(const char *name)
+{
+    auto *reply = xcb_intern_atom_reply(
+        connection(), xcb_intern_atom(connection(), 0, std::uint16_t(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of a window's property, empty where it has none.
+inline std::vector<std::uint32_t> cardinals(xcb_window_t window, const char *property)
+{
+    auto *reply = xcb_get_property_reply(
+        connection(),
+        xcb_get_property(connection(), 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// The window manager's frame around a top-level window, in the server's pixels: left, right,
+// top, bottom; nothing until the window manager has framed it.
+inline std::vector<std::uint32_t> frameExtents(const QWidget *window)
+{
+    return cardinals(xcb_window_t(window->winId()), "_NET_FRAME_EXTENTS");
+}
+
+// Whether the window manager holds `window` for the active one.
+inline bool isActiveForWindowManager(const QWidget *window)
+{
+    const auto active = cardinals(screen(0)->root, "_NET_ACTIVE_WINDOW");
+    return !active.empty() && active.front() == window->winId();
 }
 
 // Moves the pointer to a physical pixel of an X screen, as a user's mouse does.
