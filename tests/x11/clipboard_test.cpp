@@ -87,6 +87,12 @@ protected:
     std::vector<QProcess *> m_servers;
 };
 
+// The centre of a picture pixel, in twips.
+double toTwipsCentre(int pixel)
+{
+    return (pixel + 0.5) * 15;
+}
+
 QByteArray png(const QImage &image)
 {
     QByteArray bytes;
@@ -224,6 +230,29 @@ TEST_F(ClipboardTest, APictureFromAnotherProgramIsShownAndPickedFrom)
         })) << "block "
             << block.x() << "," << block.y();
     }
+}
+
+// A picture too large for one transfer (xclip sends more than a few hundred KiB in pieces)
+// arrives whole.
+TEST_F(ClipboardTest, ALargePictureArrivesWhole)
+{
+    QImage noise(900, 700, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random() & 0xFFFFFF);
+    const QByteArray data = png(noise);
+    ASSERT_GT(data.size(), 1024 * 1024);
+    offerOnClipboard(data, u"image/png"_s);
+    QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    ASSERT_TRUE(!read.isEmpty() || read.wait());
+    EXPECT_TRUE(read.front().front().toBool());
+    EXPECT_EQ(window.Picture2->geometry().size(), noise.size());
+    // Its last pixel, where a lost piece would show.
+    EXPECT_EQ(window.Picture2->point(toTwipsCentre(899), toTwipsCentre(699)),
+              compose(qRed(noise.pixel(899, 699)), qGreen(noise.pixel(899, 699)),
+                      qBlue(noise.pixel(899, 699))));
 }
 
 // 48 x 32 pixels, each a colour of its own, so that picking a neighbour shows.
