@@ -51,7 +51,7 @@ QList<QByteArray> wantedMimeTypes()
 X11ClipboardReader::X11ClipboardReader()
 {
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    if (!x11 || !x11->connection())
         return;
     // The display Qt was started on, also when that was not $DISPLAY.
     const char *name = x11->display() ? XDisplayString(x11->display()) : nullptr;

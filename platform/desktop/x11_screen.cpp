@@ -139,7 +139,7 @@ std::optional<colour::ColourValue> takePixel(xcb_connection_t *connection, int s
 X11Screen::X11Screen()
 {
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    if (!x11 || !x11->connection())
         return;
     // The display Qt was started on, also when that was not $DISPLAY.
     const char *name = x11->display() ? XDisplayString(x11->display()) : nullptr;

@@ -1,10 +1,12 @@
 #include "platform/forms/form.h"
 
+#include "platform/desktop/window_manager.h"
 #include "platform/forms/colours.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QWindow>
 
 namespace forms {
@@ -61,6 +63,10 @@ void Form::applyOuterGeometry()
 
 void Form::maximise()
 {
+    // Where no window manager would maximise it, the window takes the screen's available area
+    // itself first.
+    if (!desktop::windowManagerMaximises() && screen())
+        setGeometry(screen()->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -1,0 +1,10 @@
+// What the desktop's window manager does for the program's windows.
+#pragma once
+
+namespace desktop {
+
+// Whether a window asked to be maximised gets maximised: always, except on an X11 display
+// without a window manager, or with one that does not support the maximised state.
+bool windowManagerMaximises();
+
+} // namespace desktop
