@@ -189,6 +189,22 @@ TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
     EXPECT_EQ(channels(), readRrggbbEntry(huge));
 }
 
+// A field holds at most 131,072 characters: a paste of ten million is cut there, and the field
+// judges what it holds.
+TEST_F(EntryTest, AHugePasteIsCutToWhatAFieldHolds)
+{
+    QString digits(10'000'000, u'0');
+    digits.replace(forms::TextBox::longestText - 5, 5, u"33023"_s);
+    pasteInto(window.Text9, digits);
+    EXPECT_EQ(window.Text9->text().size(), forms::TextBox::longestText);
+    EXPECT_EQ(window.Text9->text(), digits.left(forms::TextBox::longestText));
+    EXPECT_EQ(window.Text9->backColour(), white);
+    EXPECT_EQ(channels(), (Channels{255, 128, 0}));
+
+    pasteInto(window.Text8, digits);
+    EXPECT_EQ(window.Text8->text().size(), forms::TextBox::longestText);
+}
+
 TEST_F(EntryTest, ClickingANotationCopiesItAndConfirms)
 {
     window.ToRGB(33023);

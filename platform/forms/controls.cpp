@@ -15,7 +15,6 @@
 #include <QWindow>
 
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -134,8 +133,7 @@ constexpr qsizetype longestFitted = 64;
 
 TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
 {
-    // Whatever the user pastes stays whole.
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(longestText);
     connect(this, &QLineEdit::textChanged, this, [this] {
         fitText();
         emit change();

@@ -93,6 +93,11 @@ class TextBox final : public TextBoxBase
     Q_OBJECT
 
 public:
+    // The most characters a field holds; a longer paste is cut there. Qt lays a field's text out
+    // as one line and goes over all of it at every caret blink and repaint, so a field of
+    // millions of characters would answer only every second or so.
+    static constexpr int longestText = 128 * 1024;
+
     explicit TextBox(QWidget *parent);
 
     // Shows `text`, leaving caret, selection and undo history alone when the field already
