@@ -96,6 +96,7 @@ X11ClipboardReader::X11ClipboardReader()
         new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11ClipboardReader::readEvents);
     m_patience.setSingleShot(true);
+    m_patience.setTimerType(Qt::PreciseTimer); // never early
     m_patience.setInterval(ClipboardPictureReader::patienceMs);
     connect(&m_patience, &QTimer::timeout, this, [this] { end({}); });
 }
