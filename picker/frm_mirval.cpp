@@ -123,15 +123,14 @@ void FRM_MIRVAL::setUpDesign()
         {Label8, design::Label8Caption}, {Label12, design::Label12Caption},
         {Label1, design::Label1Caption}, {Label3, design::Label3Caption}};
     for (auto [label, caption] : captions)
-        label->setText(caption.toString());
+        label->setCaption(caption.toString());
 
-    // The six fields: information-tip background, no border, centred text.
+    // The six fields: information-tip background, centred text (and, as every field, no border).
     const std::pair<forms::TextBox *, QStringView> fields[] = {
         {Text1, design::copyTip},  {Text2, design::copyTip},  {Text6, design::copyTip},
         {Text9, design::checkTip}, {Text8, design::checkTip}, {Text7, design::checkTip}};
     for (auto [field, tip] : fields) {
         field->setBackColour(design::fieldBackground);
-        field->setFrame(false);
         field->setAlignment(Qt::AlignCenter);
         field->setFont(forms::arial(design::fieldFont));
         field->setToolTip(tip.toString());
@@ -205,12 +204,16 @@ void FRM_MIRVAL::Form_Load()
 
 void FRM_MIRVAL::MIRVAL1()
 {
+    if (m_refreshesHeld > 0) {
+        m_refreshDue = true;
+        return;
+    }
     attempt([&] {
         // The thumbs' places: while a thumb is dragged it runs ahead of the value it will commit.
         const Channels c{R->sliderPosition(), G->sliderPosition(), B->sliderPosition()};
-        Label5->setText(QString::number(c.red));
-        Label6->setText(QString::number(c.green));
-        Label7->setText(QString::number(c.blue));
+        Label5->setCaption(QString::number(c.red));
+        Label6->setCaption(QString::number(c.green));
+        Label7->setCaption(QString::number(c.blue));
         setBackColour(compose(c));
         Text1->replaceText(decimalForm(backColour()));
         Text2->replaceText(rrggbbLiteral(c));
@@ -218,6 +221,17 @@ void FRM_MIRVAL::MIRVAL1()
         Text7->replaceText(webForm(c));
     });
     emit refreshed();
+}
+
+FRM_MIRVAL::RefreshOnce::RefreshOnce(FRM_MIRVAL &window) : m_window(window)
+{
+    ++m_window.m_refreshesHeld;
+}
+
+FRM_MIRVAL::RefreshOnce::~RefreshOnce()
+{
+    if (--m_window.m_refreshesHeld == 0 && std::exchange(m_window.m_refreshDue, false))
+        m_window.MIRVAL1();
 }
 
 void FRM_MIRVAL::ToRGB(ColourValue colour)

@@ -31,6 +31,21 @@ public:
     // Sets R, then G, then B; each slider that changes refreshes the window on the way.
     void setChannels(colour::Channels channels);
 
+    // While one of these lives, the refreshes the window is asked for are held, and made once
+    // when it ends: for a source that moves the sliders and refreshes in one go, 100 times a
+    // second, where the displays in between are never painted. The end state is the same.
+    class RefreshOnce
+    {
+    public:
+        explicit RefreshOnce(FRM_MIRVAL &window);
+        ~RefreshOnce();
+        RefreshOnce(const RefreshOnce &) = delete;
+        RefreshOnce &operator=(const RefreshOnce &) = delete;
+
+    private:
+        FRM_MIRVAL &m_window;
+    };
+
     // Screen sampling is on while the timer ticks, every design::samplingInterval ms.
     void setSampling(bool on);
     bool isSampling() const;
@@ -74,6 +89,9 @@ signals:
 
 private:
     void setUpDesign();
+
+    int m_refreshesHeld = 0;   // RefreshOnce scopes open
+    bool m_refreshDue = false; // a refresh was asked for meanwhile
     void Form_Load();
     void channel_GotFocus(const forms::Label *badge);
 };

@@ -43,6 +43,7 @@ void ClipboardViewer::Command2_PictureRead(const QImage &picture)
 void ClipboardViewer::Picture2_MouseMove(double x, double y)
 {
     attempt([&] {
+        const FRM_MIRVAL::RefreshOnce once(m_window);
         m_window.ToRGB(m_window.Picture2->point(x, y));
         m_window.MIRVAL1();
     });

@@ -39,8 +39,10 @@ void ScreenSampling::Timer_Timer()
     attempt([&] {
         if (!m_screen)
             return;
-        if (const auto pixel = m_screen->pixelUnderPointer())
+        if (const auto pixel = m_screen->pixelUnderPointer()) {
+            const FRM_MIRVAL::RefreshOnce once(m_window);
             m_window.MIRVAL_IN(*pixel);
+        }
     });
 }
 

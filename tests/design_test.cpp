@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -248,6 +249,31 @@ TEST_F(PickerTest, NotationsAreDrawnWholeAndCentredForEveryColour)
             EXPECT_LE(std::abs(first - (drawn.width() - 1 - last)), 2 * drawn.devicePixelRatio())
                 << first << " " << last << " of " << drawn.width();
         }
+    }
+}
+
+// The labels draw their captions pixel for pixel as Qt's own labels draw them, opaque or not.
+TEST_F(PickerTest, LabelsDrawAsQtsLabels)
+{
+    window.ToRGB(0x8040C0);
+    window.R->setFocus(); // two badges transparent, one opaque
+    for (forms::Label *label : {window.Label2, window.Label4, window.Label8, window.Label12,
+                                window.Label1, window.Label3, window.Label5, window.Label6,
+                                window.Label7}) {
+        SCOPED_TRACE(label->text().toStdString());
+        QLabel reference(label->text());
+        reference.setAlignment(label->alignment());
+        reference.setFont(label->font());
+        reference.setPalette(label->palette());
+        reference.setAutoFillBackground(label->autoFillBackground());
+        reference.resize(label->size());
+        const QImage ours = label->grab().toImage(), qts = reference.grab().toImage();
+        ASSERT_EQ(ours.size(), qts.size());
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                differing += ours.pixel(x, y) != qts.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "of " << ours.width() * ours.height() << " pixels";
     }
 }
 

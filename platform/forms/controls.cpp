@@ -12,8 +12,11 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWindow>
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -104,6 +107,37 @@ Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int tickIn
     connect(this, &QAbstractSlider::sliderMoved, this, [this] { emit scroll(); });
 }
 
+QRect Slider::thumbAt(int position) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void Slider::sliderChange(SliderChange change)
+{
+    // A new value moves the thumb and recolours the groove between its old place and its new
+    // one; only that span is painted again, not the whole slider with all its ticks.
+    if (change != SliderValueChange || !m_painted || !isVisible()) {
+        QSlider::sliderChange(change);
+        return;
+    }
+    const QRect span = thumbAt(m_paintedPosition) | thumbAt(sliderPosition());
+    if (orientation() == Qt::Horizontal)
+        update(QRect(span.left() - 2, 0, span.width() + 4, height()));
+    else
+        update(QRect(0, span.top() - 2, width(), span.height() + 4));
+}
+
+void Slider::paintEvent(QPaintEvent *event)
+{
+    QSlider::paintEvent(event);
+    m_painted = true;
+    m_paintedPosition = sliderPosition();
+}
+
 void Slider::focusInEvent(QFocusEvent *event)
 {
     QSlider::focusInEvent(event);
@@ -134,6 +168,11 @@ constexpr qsizetype longestFitted = 64;
 TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
 {
     setMaxLength(longestText);
+    // Without a frame, the only kind the window has, the field fills every pixel with its
+    // background, so nothing under it needs painting when it changes: the captions whose lower
+    // parts it covers stay as they are.
+    setFrame(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(this, &QLineEdit::textChanged, this, [this] {
         fitText();
         emit change();
@@ -146,8 +185,10 @@ void TextBox::changeEvent(QEvent *event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         fitTextMargins();
-        if (!m_fitting)
+        if (!m_fitting) {
+            m_widths = {}; // another face or size
             fitText();
+        }
     }
 }
 
@@ -174,44 +215,76 @@ void TextBox::setShrinkToFit(bool on)
     fitText();
 }
 
-bool TextBox::fits(const QFont &candidate) const
-{
-    // With a pixel clear of either edge.
-    return qRound(QFontMetricsF(candidate).horizontalAdvance(text())) + 2 <= width();
-}
-
 void TextBox::fitText()
 {
     if (!m_shrinkToFit)
         return;
-    // The design's face and size where the text fits; otherwise the same face condensed only
-    // as far as the text needs.
-    QFont candidate = font();
-    const auto fitsAt = [&](int stretch) {
-        candidate.setStretch(stretch);
-        return fits(candidate);
-    };
+    // The design's face and size where the text fits, with a pixel clear of either edge;
+    // otherwise the same face condensed only as far as the text needs. A condensed face is as
+    // wide as the design's in proportion to its stretch (Qt condenses a face by scaling it),
+    // to within a fraction of a pixel over a notation.
+    const QString shown = text();
+    const int room = width() - 2;
     int stretch = QFont::Unstretched;
-    if (text().size() <= longestFitted && !fitsAt(stretch)) {
-        candidate.setStretch(QFont::Unstretched);
-        const double natural = QFontMetricsF(candidate).horizontalAdvance(text());
-        stretch = qBound(narrowestStretch, int(QFont::Unstretched * width() / natural),
-                         QFont::Unstretched - 1);
-        while (stretch > narrowestStretch && !fitsAt(stretch))
-            --stretch;
-        while (stretch + 1 < QFont::Unstretched && fitsAt(stretch + 1))
-            ++stretch;
-        if (!fitsAt(stretch))
-            stretch = QFont::Unstretched; // too long to condense: it scrolls
+    if (shown.size() <= longestFitted) {
+        const qreal natural = naturalWidth(shown);
+        if (qRound(natural) > room) {
+            stretch = int(int(QFont::Unstretched) * room / natural);
+            while (stretch >= narrowestStretch &&
+                   qRound(natural * stretch / int(QFont::Unstretched)) > room)
+                --stretch;
+            if (stretch < narrowestStretch)
+                stretch = QFont::Unstretched; // too long to condense: it scrolls
+        }
     }
     const int current =
         font().stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : font().stretch();
     if (stretch == current)
         return;
+    QFont candidate = font();
     candidate.setStretch(stretch);
     m_fitting = true;
     setFont(candidate);
     m_fitting = false;
+}
+
+qreal TextBox::naturalWidth(const QString &shown)
+{
+    // A notation changes with every colour; laying it out afresh each time only to measure it
+    // would cost as much as showing it. A text of plain Latin characters is as wide as its
+    // characters and the kerning of each neighbouring pair, both measured once and kept.
+    Widths &known = m_widths;
+    std::optional<QFontMetricsF> metrics;
+    const auto measure = [&](const QString &part) {
+        if (!metrics) {
+            QFont design = font();
+            design.setStretch(QFont::Unstretched);
+            metrics.emplace(design);
+        }
+        return metrics->horizontalAdvance(part);
+    };
+    qreal total = 0;
+    char16_t previous = 0;
+    for (const QChar c : shown) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code > 0x7E)
+            return measure(shown); // anything else is laid out whole
+        auto advance = known.advances.find(code);
+        if (advance == known.advances.end())
+            advance = known.advances.insert(code, measure(QString(c)));
+        total += *advance;
+        if (previous) {
+            const quint32 pair = quint32(previous) << 16 | code;
+            auto kerning = known.kerning.find(pair);
+            if (kerning == known.kerning.end())
+                kerning = known.kerning.insert(
+                    pair, measure(QString(QChar(previous)) + c) - known.advances.value(previous) -
+                              *advance);
+            total += *kerning;
+        }
+        previous = code;
+    }
+    return total;
 }
 
 void TextBox::replaceText(const QString &text)
@@ -259,6 +332,40 @@ Label::Label(QWidget *parent) : LabelBase(parent)
     // placed over a caption's lower part leaves the caption in view.
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void Label::setCaption(const QString &caption)
+{
+    if (caption != text())
+        setText(caption);
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    // Drawn as QLabel draws a plain caption, centred across the top, but from a layout made once
+    // for the caption and font rather than afresh at every paint: the labels over the window's
+    // background are painted whenever the colour changes.
+    const QString caption = text();
+    if (caption.isEmpty())
+        return;
+    if (!m_layout || m_layout->text() != caption || m_layout->font() != font()) {
+        m_layout.emplace(caption, font(), this);
+        QTextOption option(Qt::AlignLeft); // placed below, as QPainter places a centred text
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::ManualWrap);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        m_layout->setTextOption(option);
+        m_layout->setCacheEnabled(true);
+        m_layout->beginLayout();
+        QTextLine line = m_layout->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        m_layout->endLayout();
+    }
+    QPainter painter(this);
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    const QTextLine line = m_layout->lineAt(0);
+    line.draw(&painter, QPointF((width() - line.horizontalAdvance()) / 2, 0));
 }
 
 void Label::setBackColour(colour::ColourValue value)

@@ -7,6 +7,7 @@
 #include "colour/colour.h"
 #include "platform/forms/twips.h"
 
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +16,10 @@
 #include <QPointF>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextLayout>
 #include <QWidget>
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -82,12 +85,18 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect thumbAt(int position) const;
+
     int m_reported = 0;
+    bool m_painted = false;
+    int m_paintedPosition = 0; // where the thumb was last painted
 };
 
-// A single-line text field with a background colour value.
+// A single-line text field without a border, with a background colour value.
 class TextBox final : public TextBoxBase
 {
     Q_OBJECT
@@ -128,11 +137,18 @@ protected:
 private:
     void fitTextMargins();
     void fitText();
-    bool fits(const QFont &candidate) const;
+    // The width of `shown` in the field's face unstretched.
+    qreal naturalWidth(const QString &shown);
 
     colour::ColourValue m_backColour = 0;
     bool m_shrinkToFit = false;
     bool m_fitting = false;
+    // Widths of characters and the kerning between pairs of them, in the face unstretched.
+    struct Widths
+    {
+        QHash<char16_t, qreal> advances;
+        QHash<quint32, qreal> kerning;
+    } m_widths;
 };
 
 // A push button that Return and Enter press when it has the focus, as Space does: the habit of
@@ -162,6 +178,9 @@ public:
 
     explicit Label(QWidget *parent);
 
+    // Sets the caption, and does nothing when the label already shows it.
+    void setCaption(const QString &caption);
+
     void setBackColour(colour::ColourValue value);
     void setBackStyle(BackStyle style);
     BackStyle backStyle() const { return m_backStyle; }
@@ -169,8 +188,12 @@ public:
 signals:
     void click();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     BackStyle m_backStyle = Transparent;
+    std::optional<QTextLayout> m_layout; // the caption laid out, kept from paint to paint
 };
 
 // A filled rectangle without a border, drawn behind the controls; it takes no mouse input.

@@ -3,6 +3,7 @@
 #include "platform/desktop/window_manager.h"
 #include "platform/forms/colours.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -30,16 +31,43 @@ void Form::setBackColour(colour::ColourValue value)
     }
 }
 
-QRegion Form::backgroundRegion() const
+QRegion Form::backgroundRegion()
 {
     // Controls that paint every pixel of their own do not show the background, nor does
-    // anything drawn over them; only the rest needs painting when it changes.
-    QRegion region = rect();
-    for (const QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible() && child->testAttribute(Qt::WA_OpaquePaintEvent))
-            region -= child->geometry();
+    // anything drawn over them; only the rest needs painting when it changes. Kept until a
+    // control comes, goes, moves or is shown or hidden, or the window changes its size.
+    if (!m_backgroundRegion) {
+        QRegion region = rect();
+        for (const QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && child->testAttribute(Qt::WA_OpaquePaintEvent))
+                region -= child->geometry();
+        }
+        m_backgroundRegion = region;
     }
-    return region;
+    return *m_backgroundRegion;
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        m_backgroundRegion.reset();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    m_backgroundRegion.reset();
 }
 
 void Form::setOuterGeometry(const TwipRect &twips)
@@ -81,6 +109,8 @@ void Form::setVisible(bool visible)
 
 bool Form::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize)
+        m_backgroundRegion.reset();
     const bool handled = QWidget::event(event);
     // The window manager's frame arrives with the first move after mapping.
     if (m_outerPending && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&

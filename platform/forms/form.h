@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <optional>
+
 namespace forms {
 
 class Form : public QWidget
@@ -43,13 +45,16 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     void applyOuterGeometry();
-    QRegion backgroundRegion() const;
+    QRegion backgroundRegion();
 
     colour::ColourValue m_backColour = 0;
     QColor m_background;
+    std::optional<QRegion> m_backgroundRegion; // where the background shows, once worked out
     bool m_loaded = false;
     TwipRect m_outer;
     bool m_outerPending = false;

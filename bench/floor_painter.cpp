@@ -1,0 +1,55 @@
+// The floor for sampling a colour that changes every tick: the picker's own read every 10 ms,
+// and for every new colour the window filled with it and six short texts drawn over it (the
+// three channel values and three of its notations), as plainly as Qt paints.
+#include "colour/colour.h"
+#include "platform/desktop/x11_screen.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class Floor final : public QWidget
+{
+public:
+    colour::ColourValue shown = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const colour::Channels c = colour::split(shown);
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(c.red, c.green, c.blue));
+        const QString texts[] = {QString::number(c.red),    QString::number(c.green),
+                                 QString::number(c.blue),   colour::decimalForm(shown),
+                                 colour::rrggbbLiteral(c), colour::webForm(c)};
+        for (int i = 0; i < 6; ++i)
+            painter.drawText(QRect(20 + 120 * (i % 3), 80 + 40 * (i / 3), 100, 20),
+                             Qt::AlignCenter, texts[i]);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Floor window;
+    window.setWindowTitle(QStringLiteral("floor"));
+    window.resize(397, 340);
+    window.show();
+    desktop::X11Screen screen;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, &window, [&] {
+        const auto pixel = screen.pixelUnderPointer();
+        if (pixel && *pixel != window.shown) {
+            window.shown = *pixel;
+            window.update();
+        }
+    });
+    tick.start(10);
+    return app.exec();
+}
