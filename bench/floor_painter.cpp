@@ -22,12 +22,12 @@ protected:
         const colour::Channels c = colour::split(shown);
         QPainter painter(this);
         painter.fillRect(rect(), QColor(c.red, c.green, c.blue));
-        const QString texts[] = {QString::number(c.red),    QString::number(c.green),
-                                 QString::number(c.blue),   colour::decimalForm(shown),
+        const QString texts[] = {QString::number(c.red),   QString::number(c.green),
+                                 QString::number(c.blue),  colour::decimalForm(shown),
                                  colour::rrggbbLiteral(c), colour::webForm(c)};
         for (int i = 0; i < 6; ++i)
-            painter.drawText(QRect(20 + 120 * (i % 3), 80 + 40 * (i / 3), 100, 20),
-                             Qt::AlignCenter, texts[i]);
+            painter.drawText(QRect(20 + 120 * (i % 3), 80 + 40 * (i / 3), 100, 20), Qt::AlignCenter,
+                             texts[i]);
     }
 };
 

@@ -96,8 +96,7 @@ int main(int argc, char *argv[])
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
     const auto pointerTo = [&](int x, int y) {
-        xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, std::int16_t(x),
-                         std::int16_t(y));
+        xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, std::int16_t(x), std::int16_t(y));
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     };
     pointerTo(730, 530);

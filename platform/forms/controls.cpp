@@ -277,9 +277,8 @@ qreal TextBox::naturalWidth(const QString &shown)
             const quint32 pair = quint32(previous) << 16 | code;
             auto kerning = known.kerning.find(pair);
             if (kerning == known.kerning.end())
-                kerning = known.kerning.insert(
-                    pair, measure(QString(QChar(previous)) + c) - known.advances.value(previous) -
-                              *advance);
+                kerning = known.kerning.insert(pair, measure(QString(QChar(previous)) + c) -
+                                                         known.advances.value(previous) - *advance);
             total += *kerning;
         }
         previous = code;

@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QScreen>
 
+#include <memory>
+
 #include <sys/resource.h>
 
 using namespace colour;
@@ -121,6 +123,98 @@ TEST_F(SamplingTest, ReadsThePixelOnAnotherScreen)
     x11::PatternWindow back(0, patternPlace, x11::solid({20, 20}, qRgb(90, 91, 92)));
     x11::movePointer(0, patternPlace + QPoint(5, 5));
     EXPECT_TRUE(showsColour({90, 91, 92}));
+}
+
+// A colour of the test's own under the pointer, changed after every tick so that every tick
+// reads a new one.
+class ChangingPatch
+{
+public:
+    ChangingPatch(FRM_MIRVAL &window, QPoint at) : m_window(window)
+    {
+        m_patch = std::make_unique<x11::PatternWindow>(0, at, x11::solid({40, 40}, m_colour));
+        QObject::connect(window.Timer, &forms::Timer::timer, &window, [this, at] {
+            m_colour = (m_colour * 1103515245u + 12345u) & 0xFFFFFF;
+            m_patch = std::make_unique<x11::PatternWindow>(
+                0, at, x11::solid({40, 40}, m_colour | 0xFF000000));
+        });
+    }
+
+private:
+    FRM_MIRVAL &m_window;
+    QRgb m_colour = 0x203040;
+    std::unique_ptr<x11::PatternWindow> m_patch;
+};
+
+// Counts the window's own paints: all of them, or those that the window's background took part
+// in.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// While the colour under the pointer changes at every tick, every tick refreshes the window
+// once and leads to no more than one repaint.
+TEST_F(SamplingTest, EveryTickRefreshesOnceAndRepaintsOnce)
+{
+    ChangingPatch patch(window, patternPlace);
+    x11::movePointer(0, patternPlace + QPoint(20, 20));
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    QSignalSpy ticks(window.Timer, &forms::Timer::timer);
+    QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
+    startSampling();
+    ASSERT_TRUE(x11::waitFor([&] { return ticks.count() >= 50; }));
+    QTest::mouseClick(window.Command, Qt::LeftButton);
+    // The last tick's repaint.
+    (void)QTest::qWaitFor([&] { return counter.paints >= ticks.count(); }, 200);
+    EXPECT_EQ(refreshes.count(), ticks.count());
+    EXPECT_LE(counter.paints, ticks.count() + 1) << "of " << ticks.count() << " ticks";
+    EXPECT_GE(counter.paints, ticks.count() / 2) << "of " << ticks.count() << " ticks";
+}
+
+// What the window shows after many ticks of changing colours, each repainting only what changed,
+// is pixel for pixel what it shows when painted whole at the colour it ended at.
+TEST_F(SamplingTest, RepaintingWhatChangedShowsWhatPaintingItWholeShows)
+{
+    {
+        // Clear of the window, whose pixels are compared.
+        const QPoint place(int(window.width() * window.devicePixelRatio()) + 40, 400);
+        ChangingPatch patch(window, place);
+        x11::movePointer(0, place + QPoint(20, 20));
+        QSignalSpy ticks(window.Timer, &forms::Timer::timer);
+        startSampling();
+        ASSERT_TRUE(x11::waitFor([&] { return ticks.count() >= 60; }));
+        QTest::mouseClick(window.Command, Qt::LeftButton);
+    }
+    window.R->setFocus(); // one badge opaque, two transparent over the changing colour
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        x11::sync();
+        const QPoint origin = x11::clientOrigin(&window);
+        const QSize size = (QSizeF(window.size()) * window.devicePixelRatio()).toSize();
+        return x11::grabScreen(QRect(origin, size));
+    };
+    ASSERT_TRUE(x11::waitFor([&] { return !window.testAttribute(Qt::WA_PendingUpdate); }));
+    const QImage incremental = shown();
+    window.repaint();
+    const QImage whole = shown();
+    ASSERT_FALSE(whole.isNull());
+    ASSERT_EQ(incremental.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += incremental.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "of " << whole.width() * whole.height() << " pixels at colour "
+                            << decimalForm(window.backColour());
 }
 
 // Sampling off means no timer and no work: the process sleeps until something happens.
