@@ -187,6 +187,9 @@ int main(int argc, char *argv[])
     auto picker = std::make_unique<PickerApp>();
     thePicker = picker.get();
     picker->window.show();
+    // The screen is opened when sampling is first switched on; the ticks below are raised by hand.
+    picker->window.setSampling(true);
+    picker->window.setSampling(false);
     patch(700, 0, 0x2080C0);
     patch(760, 0, 0xC08020);
     QEventLoop settle;
