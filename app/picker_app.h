@@ -14,8 +14,10 @@ class PickerApp final
 public:
     FRM_MIRVAL window;
 
-    // For observers: the viewer says when the clipboard has answered.
+    // For observers: the viewer says when the clipboard has answered; the sampler shows the
+    // screen it reads.
     const ClipboardViewer &viewer() const { return m_viewer; }
+    const ScreenSampling &sampling() const { return m_sampling; }
 
 private:
     ScreenSampling m_sampling{window};

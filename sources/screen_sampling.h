@@ -21,6 +21,9 @@ public:
     explicit ScreenSampling(FRM_MIRVAL &window);
     ~ScreenSampling() override;
 
+    // For observers: the screen read, once sampling has first been switched on.
+    desktop::ScreenReader *screen() const { return m_screen.get(); }
+
 private:
     void Timer_Timer();
     void Command_Click();

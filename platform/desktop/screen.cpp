@@ -11,6 +11,9 @@
 #if MIRVAL_HAVE_XCB
 #include "platform/desktop/x11_screen.h"
 #endif
+#if MIRVAL_HAVE_PORTAL
+#include "platform/desktop/portal_screen.h"
+#endif
 
 namespace desktop {
 namespace {
@@ -36,8 +39,23 @@ public:
 
 } // namespace
 
+bool isWaylandSession()
+{
+    const QByteArray type = qgetenv("XDG_SESSION_TYPE");
+    if (!type.isEmpty())
+        return type == "wayland";
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 std::unique_ptr<ScreenReader> openScreenReader()
 {
+#if MIRVAL_HAVE_PORTAL
+    // On Wayland only the compositor sees every window, and it shares them through the portal;
+    // XWayland's screen, where there is one, holds only the X11 programs' windows.
+    if (isWaylandSession())
+        return std::make_unique<PortalScreen>();
+#endif
 #if MIRVAL_HAVE_XCB
     if (auto x11 = std::make_unique<X11Screen>(); x11->isOpen())
         return x11;

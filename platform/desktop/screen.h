@@ -24,8 +24,12 @@ public:
     virtual std::optional<colour::ColourValue> pixelUnderPointer() = 0;
 };
 
-// The reader for the session the picker runs in: the X server's own pixels on X11, Qt's screen
+// The reader for the session the picker runs in: the desktop portal's screen cast on a Wayland
+// session, whatever platform Qt runs on there; the X server's own pixels on X11; Qt's screen
 // grab elsewhere.
 std::unique_ptr<ScreenReader> openScreenReader();
+
+// Whether the desktop session is a Wayland one (XDG_SESSION_TYPE, else WAYLAND_DISPLAY).
+bool isWaylandSession();
 
 } // namespace desktop

@@ -1,0 +1,521 @@
+#include "platform/desktop/portal_screen.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
+#include <QLoggingCategory>
+#include <QPoint>
+
+#include <atomic>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+// PipeWire's headers build their parameters with C idioms that ISO C++ only knows as extensions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/utils/result.h>
+#pragma GCC diagnostic pop
+
+namespace desktop {
+namespace {
+
+// What the portal exchange went through and why it stopped; off unless the logging rules turn it
+// on (QT_LOGGING_RULES="mirval.portal.debug=true").
+Q_LOGGING_CATEGORY(portalLog, "mirval.portal", QtInfoMsg)
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString screenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
+
+// The portal's values for SelectSources.
+constexpr uint monitors = 1;       // types: whole monitors
+constexpr uint cursorMetadata = 4; // cursor_mode: the pointer's place in each buffer
+constexpr uint whileRunning = 1;   // persist_mode: the grant lasts while the program runs
+
+// The size of cursor metadata that mutter offers, and no other: a sprite of up to 384 x 384.
+constexpr int cursorMetaSize(int width, int height)
+{
+    return int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + width * height * 4;
+}
+
+} // namespace
+
+// --- PipeWire -----------------------------------------------------------------------------------
+
+// The streams of one portal session. Buffers arrive on PipeWire's own thread; each stream keeps
+// its newest buffer with pixels (handed back to PipeWire when a newer one comes) and the pointer's
+// place from the cursor metadata of every buffer, in order. The ticks read both under the lock.
+class PortalStreams
+{
+public:
+    PortalStreams(int fd, const std::vector<uint> &nodes);
+    ~PortalStreams();
+    PortalStreams(const PortalStreams &) = delete;
+    PortalStreams &operator=(const PortalStreams &) = delete;
+
+    bool isConnected() const { return m_core != nullptr; }
+    void setActive(bool active);
+    std::optional<colour::ColourValue> pixelUnderPointer();
+
+    std::atomic<quint64> frames{0}, pointerMoves{0};
+
+private:
+    struct Stream
+    {
+        PortalStreams *owner = nullptr;
+        pw_stream *stream = nullptr;
+        spa_hook listener{};
+        spa_video_info_raw format{};
+        pw_buffer *held = nullptr; // the newest buffer with pixels
+        bool pointerHere = false;  // the newest cursor metadata put the pointer on this stream
+        QPoint pointer;
+        quint64 pointerAt = 0; // when that was, in buffers received by all streams
+    };
+
+    static void paramChanged(void *data, uint32_t id, const spa_pod *param);
+    static void onProcess(void *data);
+    void process(Stream &stream);
+
+    pw_thread_loop *m_loop = nullptr;
+    pw_context *m_context = nullptr;
+    pw_core *m_core = nullptr;
+    std::vector<std::unique_ptr<Stream>> m_streams;
+    std::mutex m_lock;
+    quint64 m_received = 0;
+    pw_stream_events m_events{};
+};
+
+PortalStreams::PortalStreams(int fd, const std::vector<uint> &nodes)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { pw_init(nullptr, nullptr); });
+
+    m_events.version = PW_VERSION_STREAM_EVENTS;
+    m_events.param_changed = &PortalStreams::paramChanged;
+    m_events.process = &PortalStreams::onProcess;
+
+    m_loop = pw_thread_loop_new("mirval-screen", nullptr);
+    if (!m_loop) {
+        ::close(fd);
+        return;
+    }
+    m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
+    pw_thread_loop_lock(m_loop);
+    pw_thread_loop_start(m_loop);
+    m_core = m_context ? pw_context_connect_fd(m_context, fd, nullptr, 0) : nullptr;
+    if (!m_core) {
+        pw_thread_loop_unlock(m_loop);
+        qCDebug(portalLog, "PipeWire refused the portal's connection");
+        return;
+    }
+    for (const uint node : nodes) {
+        auto stream = std::make_unique<Stream>();
+        stream->owner = this;
+        stream->stream =
+            pw_stream_new(m_core, "mirval",
+                          pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                            "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+        if (!stream->stream)
+            continue;
+        pw_stream_add_listener(stream->stream, &stream->listener, &m_events, stream.get());
+        // Raw video in any 32-bit order the compositor has, of any size and rate.
+        spa_rectangle size{1920, 1080}, smallest{1, 1}, largest{16384, 16384};
+        spa_fraction rate{0, 1}, slowest{0, 1}, fastest{1000, 1};
+        uint8_t buffer[1024];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+        const spa_pod *params[] = {static_cast<const spa_pod *>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+            SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+            SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+            SPA_POD_CHOICE_ENUM_Id(
+                9, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
+                SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR),
+            SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
+            SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &fastest)))};
+#pragma GCC diagnostic pop
+        pw_stream_connect(stream->stream, PW_DIRECTION_INPUT, node,
+                          pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+                          params, 1);
+        m_streams.push_back(std::move(stream));
+    }
+    pw_thread_loop_unlock(m_loop);
+}
+
+PortalStreams::~PortalStreams()
+{
+    if (!m_loop)
+        return;
+    pw_thread_loop_stop(m_loop);
+    for (auto &stream : m_streams)
+        pw_stream_destroy(stream->stream); // held buffers go with their stream
+    if (m_core)
+        pw_core_disconnect(m_core);
+    if (m_context)
+        pw_context_destroy(m_context);
+    pw_thread_loop_destroy(m_loop);
+}
+
+void PortalStreams::setActive(bool active)
+{
+    if (!m_loop)
+        return;
+    pw_thread_loop_lock(m_loop);
+    for (auto &stream : m_streams)
+        pw_stream_set_active(stream->stream, active);
+    pw_thread_loop_unlock(m_loop);
+}
+
+void PortalStreams::paramChanged(void *data, uint32_t id, const spa_pod *param)
+{
+    auto &stream = *static_cast<Stream *>(data);
+    if (!param || id != SPA_PARAM_Format)
+        return;
+    uint32_t mediaType = 0, mediaSubtype = 0;
+    if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 ||
+        mediaType != SPA_MEDIA_TYPE_video || mediaSubtype != SPA_MEDIA_SUBTYPE_raw)
+        return;
+    {
+        const std::lock_guard lock(stream.owner->m_lock);
+        spa_format_video_raw_parse(param, &stream.format);
+    }
+    // Plain memory (without a GPU the compositor sends memfds), a header, and cursor metadata of
+    // a range that holds the one size mutter offers: with a smaller fixed size the stream runs but
+    // no buffer carries the pointer.
+    uint8_t buffer[1024];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+    const spa_pod *params[] = {
+        static_cast<const spa_pod *>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+            SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr)))),
+        static_cast<const spa_pod *>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+            SPA_POD_Id(SPA_META_Header), SPA_PARAM_META_size,
+            SPA_POD_Int(int(sizeof(spa_meta_header))))),
+        static_cast<const spa_pod *>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+            SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
+            SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(384, 384), cursorMetaSize(1, 1),
+                                     cursorMetaSize(1024, 1024))))};
+#pragma GCC diagnostic pop
+    pw_stream_update_params(stream.stream, params, 3);
+}
+
+void PortalStreams::onProcess(void *data)
+{
+    auto &stream = *static_cast<Stream *>(data);
+    stream.owner->process(stream);
+}
+
+void PortalStreams::process(Stream &stream)
+{
+    // Every buffer waiting is taken: a movement of the pointer alone sends one with cursor
+    // metadata and no pixels, and several can queue up; their places are applied in order.
+    std::vector<pw_buffer *> handBack;
+    {
+        const std::lock_guard lock(m_lock);
+        while (pw_buffer *buffer = pw_stream_dequeue_buffer(stream.stream)) {
+            spa_buffer *data = buffer->buffer;
+            ++m_received;
+            // A cursor of id 0 carries nothing new; the place it had stays.
+            const auto *cursor = static_cast<const spa_meta_cursor *>(
+                spa_buffer_find_meta_data(data, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+            if (cursor && spa_meta_cursor_is_valid(cursor)) {
+                const int width = int(stream.format.size.width);
+                const int height = int(stream.format.size.height);
+                stream.pointer = QPoint(cursor->position.x, cursor->position.y);
+                stream.pointerHere = cursor->position.x >= 0 && cursor->position.y >= 0 &&
+                                     cursor->position.x < width && cursor->position.y < height;
+                stream.pointerAt = m_received;
+                ++pointerMoves;
+            }
+            const auto *header = static_cast<const spa_meta_header *>(
+                spa_buffer_find_meta_data(data, SPA_META_Header, sizeof(spa_meta_header)));
+            const bool corrupted = header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED);
+            if (data->n_datas > 0 && data->datas[0].data && data->datas[0].chunk->size > 0 &&
+                !corrupted) {
+                if (stream.held)
+                    handBack.push_back(stream.held);
+                stream.held = buffer;
+                ++frames;
+            } else {
+                handBack.push_back(buffer);
+            }
+        }
+    }
+    for (pw_buffer *buffer : handBack)
+        pw_stream_queue_buffer(stream.stream, buffer);
+}
+
+std::optional<colour::ColourValue> PortalStreams::pixelUnderPointer()
+{
+    const std::lock_guard lock(m_lock);
+    // The stream the pointer was last reported on.
+    const Stream *on = nullptr;
+    for (const auto &stream : m_streams) {
+        if (stream->pointerHere && (!on || stream->pointerAt > on->pointerAt))
+            on = stream.get();
+    }
+    if (!on || !on->held)
+        return std::nullopt;
+    const spa_data &data = on->held->buffer->datas[0];
+    const int width = int(on->format.size.width), height = int(on->format.size.height);
+    const int stride = data.chunk->stride ? data.chunk->stride : width * 4;
+    const int x = on->pointer.x(), y = on->pointer.y();
+    if (x >= width || y >= height ||
+        qsizetype(y) * stride + qsizetype(x) * 4 + 4 > qsizetype(data.chunk->size))
+        return std::nullopt;
+    const auto *pixel = static_cast<const uint8_t *>(data.data) + data.chunk->offset +
+                        qsizetype(y) * stride + qsizetype(x) * 4;
+    switch (on->format.format) {
+    case SPA_VIDEO_FORMAT_BGRx:
+    case SPA_VIDEO_FORMAT_BGRA:
+        return colour::compose(pixel[2], pixel[1], pixel[0]);
+    case SPA_VIDEO_FORMAT_RGBx:
+    case SPA_VIDEO_FORMAT_RGBA:
+        return colour::compose(pixel[0], pixel[1], pixel[2]);
+    case SPA_VIDEO_FORMAT_xRGB:
+    case SPA_VIDEO_FORMAT_ARGB:
+        return colour::compose(pixel[1], pixel[2], pixel[3]);
+    case SPA_VIDEO_FORMAT_xBGR:
+    case SPA_VIDEO_FORMAT_ABGR:
+        return colour::compose(pixel[3], pixel[2], pixel[1]);
+    default:
+        return std::nullopt;
+    }
+}
+
+// --- The portal ---------------------------------------------------------------------------------
+
+PortalScreen::PortalScreen(QObject *parent) : QObject(parent) {}
+
+PortalScreen::~PortalScreen()
+{
+    m_pipewire.reset();
+    closeSession();
+}
+
+quint64 PortalScreen::framesReceived() const
+{
+    return m_pipewire ? m_pipewire->frames.load() : 0;
+}
+
+quint64 PortalScreen::pointerMovesReceived() const
+{
+    return m_pipewire ? m_pipewire->pointerMoves.load() : 0;
+}
+
+void PortalScreen::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void PortalScreen::start()
+{
+    m_wanted = true;
+    switch (m_state) {
+    case State::Idle: {
+        setState(State::Asking);
+        QVariantMap options;
+        options.insert(QStringLiteral("session_handle_token"),
+                       QStringLiteral("mirval%1").arg(++m_requests));
+        request(QStringLiteral("CreateSession"), {}, options, &PortalScreen::sessionCreated);
+        break;
+    }
+    case State::Paused:
+        m_pipewire->setActive(true);
+        setState(State::Streaming);
+        break;
+    case State::Asking:
+    case State::Streaming:
+        break;
+    }
+}
+
+void PortalScreen::stop()
+{
+    m_wanted = false;
+    if (m_state == State::Streaming) {
+        m_pipewire->setActive(false);
+        setState(State::Paused);
+    }
+}
+
+std::optional<colour::ColourValue> PortalScreen::pixelUnderPointer()
+{
+    if (m_state != State::Streaming)
+        return std::nullopt;
+    return m_pipewire->pixelUnderPointer();
+}
+
+void PortalScreen::request(const QString &method, const QVariantList &arguments,
+                           QVariantMap options, Answer answer)
+{
+    // The portal answers through a request object whose path is known beforehand; its Response
+    // is listened for before the call, or a quick answer would be missed.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString token = QStringLiteral("mirval%1").arg(++m_requests);
+    options.insert(QStringLiteral("handle_token"), token);
+    QString sender = bus.baseService().mid(1);
+    sender.replace(u'.', u'_');
+    m_pendingRequest =
+        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    m_pendingAnswer = answer;
+    bus.connect(portalService, m_pendingRequest, QStringLiteral("org.freedesktop.portal.Request"),
+                QStringLiteral("Response"), this, SLOT(portalResponse(QDBusMessage)));
+
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portalService, portalPath, screenCast, method);
+    call.setArguments(QVariantList(arguments) << options);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, method](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+                if (reply.isError())
+                    giveUp(method + QStringLiteral(": ") + reply.error().message());
+            });
+}
+
+void PortalScreen::portalResponse(const QDBusMessage &message)
+{
+    if (message.path() != m_pendingRequest || message.arguments().size() < 2)
+        return;
+    QDBusConnection::sessionBus().disconnect(
+        portalService, m_pendingRequest, QStringLiteral("org.freedesktop.portal.Request"),
+        QStringLiteral("Response"), this, SLOT(portalResponse(QDBusMessage)));
+    m_pendingRequest.clear();
+    const uint code = message.arguments().at(0).toUInt();
+    const QVariantMap results = qdbus_cast<QVariantMap>(message.arguments().at(1));
+    if (code != 0) {
+        // 1: the user cancelled the dialog; 2: it ended otherwise.
+        giveUp(QStringLiteral("the portal answered %1").arg(code));
+        return;
+    }
+    (this->*m_pendingAnswer)(results);
+}
+
+void PortalScreen::sessionCreated(const QVariantMap &results)
+{
+    m_session = results.value(QStringLiteral("session_handle")).toString();
+    QDBusConnection::sessionBus().connect(
+        portalService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
+        QStringLiteral("Closed"), this, SLOT(sessionClosed(QDBusMessage)));
+    QVariantMap options;
+    options.insert(QStringLiteral("types"), monitors);
+    options.insert(QStringLiteral("multiple"), true);
+    options.insert(QStringLiteral("cursor_mode"), cursorMetadata);
+    options.insert(QStringLiteral("persist_mode"), whileRunning);
+    if (!m_restoreToken.isEmpty())
+        options.insert(QStringLiteral("restore_token"), m_restoreToken);
+    request(QStringLiteral("SelectSources"), {QVariant::fromValue(QDBusObjectPath(m_session))},
+            options, &PortalScreen::sourcesSelected);
+}
+
+void PortalScreen::sourcesSelected(const QVariantMap &)
+{
+    request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(m_session)), QString()},
+            {}, &PortalScreen::started);
+}
+
+void PortalScreen::started(const QVariantMap &results)
+{
+    m_restoreToken = results.value(QStringLiteral("restore_token")).toString();
+    // a(ua{sv}): the PipeWire node of every monitor granted, with its place and size.
+    std::vector<uint> nodes;
+    const QDBusArgument streams = results.value(QStringLiteral("streams")).value<QDBusArgument>();
+    streams.beginArray();
+    while (!streams.atEnd()) {
+        uint node = 0;
+        QVariantMap properties;
+        streams.beginStructure();
+        streams >> node >> properties;
+        streams.endStructure();
+        nodes.push_back(node);
+    }
+    streams.endArray();
+    if (nodes.empty()) {
+        giveUp(QStringLiteral("no stream was granted"));
+        return;
+    }
+
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, screenCast,
+                                                       QStringLiteral("OpenPipeWireRemote"));
+    call.setArguments({QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap()});
+    auto *watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, nodes](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
+                if (reply.isError() || !reply.value().isValid()) {
+                    giveUp(QStringLiteral("OpenPipeWireRemote: ") + reply.error().message());
+                    return;
+                }
+                // The descriptor is the reply's; PipeWire takes a copy of its own.
+                m_pipewire =
+                    std::make_unique<PortalStreams>(::dup(reply.value().fileDescriptor()), nodes);
+                if (!m_pipewire->isConnected()) {
+                    giveUp(QStringLiteral("PipeWire did not connect"));
+                    return;
+                }
+                m_pipewire->setActive(m_wanted);
+                setState(m_wanted ? State::Streaming : State::Paused);
+            });
+}
+
+void PortalScreen::giveUp(const QString &why)
+{
+    qCDebug(portalLog) << "no screen cast:" << why;
+    if (!m_pendingRequest.isEmpty()) {
+        QDBusConnection::sessionBus().disconnect(
+            portalService, m_pendingRequest, QStringLiteral("org.freedesktop.portal.Request"),
+            QStringLiteral("Response"), this, SLOT(portalResponse(QDBusMessage)));
+        m_pendingRequest.clear();
+    }
+    m_pipewire.reset();
+    closeSession();
+    setState(State::Idle);
+}
+
+void PortalScreen::sessionClosed(const QDBusMessage &message)
+{
+    if (message.path() != m_session)
+        return;
+    // The desktop ended the sharing: the next start asks again.
+    m_session.clear();
+    giveUp(QStringLiteral("the desktop closed the session"));
+}
+
+void PortalScreen::closeSession()
+{
+    if (m_session.isEmpty())
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.disconnect(portalService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
+                   QStringLiteral("Closed"), this, SLOT(sessionClosed(QDBusMessage)));
+    bus.asyncCall(QDBusMessage::createMethodCall(portalService, m_session,
+                                                 QStringLiteral("org.freedesktop.portal.Session"),
+                                                 QStringLiteral("Close")));
+    m_session.clear();
+}
+
+} // namespace desktop

@@ -1,0 +1,136 @@
+// Screen sampling on a Wayland desktop, in a headless GNOME session of the test run's own: the
+// desktop portal's screen cast, granted in the desktop's own dialog, and the pixel under the
+// pointer read from it, for a picture of a native Wayland client whose every pixel's colour
+// encodes its place.
+#include "../picker_fixture.h"
+#include "platform/desktop/portal_screen.h"
+
+#include <QProcess>
+
+#include <csignal>
+
+using namespace colour;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The colour the known picture has at (x, y) of its monitor.
+Channels pictureAt(int x, int y)
+{
+    return {x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
+}
+
+// Runs one of the session's tools from the test bed, while the event loop runs on.
+QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr,
+            int timeoutMs = 30000)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(MIRVAL_TESTBED) + u'/' + tool);
+    process.setArguments(arguments);
+    process.start();
+    (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+class PortalTest : public PickerTest
+{
+protected:
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        // The known picture over the whole monitor, above the picker: a native Wayland client.
+        int code = 0;
+        const QString shown = run(u"testpic"_s, {u"--background"_s, u"--hide-cursor"_s}, &code);
+        ASSERT_EQ(code, 0) << shown.toStdString();
+        m_picture = shown.section(u' ', 0, 0).toLongLong();
+    }
+    void TearDown() override
+    {
+        if (m_picture > 0)
+            ::kill(pid_t(m_picture), SIGTERM);
+        PickerTest::TearDown();
+    }
+
+    desktop::PortalScreen *portal() const
+    {
+        return dynamic_cast<desktop::PortalScreen *>(picker->sampling().screen());
+    }
+
+    void movePointer(int x, int y)
+    {
+        int code = 0;
+        const QString reply = run(u"pointer"_s, {QString::number(x), QString::number(y)}, &code);
+        ASSERT_EQ(code, 0) << reply.toStdString();
+    }
+
+    void switchSampling() { QTest::mouseClick(window.Command, Qt::LeftButton); }
+
+    // Answers the desktop's share dialog, sharing or cancelling.
+    void answerDialog(bool share)
+    {
+        int code = 0;
+        QStringList arguments{u"--timeout"_s, u"20"_s};
+        if (!share)
+            arguments << u"--cancel"_s;
+        const QString said = run(u"answer-dialog"_s, arguments, &code);
+        ASSERT_EQ(code, 0) << said.toStdString();
+    }
+
+    qint64 m_picture = 0;
+
+    bool showsColour(Channels c, int milliseconds = 3000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return channels() == c && window.Text7->text() == webForm(c) &&
+                       window.Text2->text() == rrggbbLiteral(c) &&
+                       window.Text1->text() == decimalForm(compose(c));
+            },
+            milliseconds);
+    }
+};
+
+// The dialog refused, nothing changes and the window goes on working; sampling asked again,
+// the dialog comes again.
+TEST_F(PortalTest, ARefusedShareChangesNothing)
+{
+    movePointer(300, 200);
+    window.ToRGB(compose(1, 2, 3));
+    switchSampling();
+    ASSERT_TRUE(portal());
+    EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Asking);
+    answerDialog(false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return portal()->state() == desktop::PortalScreen::State::Idle; }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(channels(), (Channels{1, 2, 3}));
+    EXPECT_TRUE(window.isSampling());
+    window.G->setValue(77);
+    EXPECT_EQ(window.Text7->text(), u"#014D03"_s) << "the window answers";
+    switchSampling();
+}
+
+TEST_F(PortalTest, TheSharedScreenIsSampledUnderThePointer)
+{
+    switchSampling();
+    ASSERT_TRUE(portal());
+    answerDialog(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+    for (const QPoint at : {QPoint(300, 200), QPoint(17, 900), QPoint(1000, 513), QPoint(641, 3),
+                            QPoint(1279, 1023)}) {
+        movePointer(at.x(), at.y());
+        EXPECT_TRUE(showsColour(pictureAt(at.x(), at.y())))
+            << at.x() << "," << at.y() << ": shows " << window.Text7->text().toStdString();
+    }
+    switchSampling();
+    EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Paused);
+}
+
+} // namespace
