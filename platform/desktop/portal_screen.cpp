@@ -235,6 +235,8 @@ void PortalStreams::process(Stream &stream)
             // A cursor of id 0 carries nothing new; the place it had stays.
             const auto *cursor = static_cast<const spa_meta_cursor *>(
                 spa_buffer_find_meta_data(data, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+            const bool hasPixels =
+                data->n_datas > 0 && data->datas[0].data && data->datas[0].chunk->size > 0;
             if (cursor && spa_meta_cursor_is_valid(cursor)) {
                 const int width = int(stream.format.size.width);
                 const int height = int(stream.format.size.height);
@@ -243,12 +245,15 @@ void PortalStreams::process(Stream &stream)
                                      cursor->position.x < width && cursor->position.y < height;
                 stream.pointerAt = m_received;
                 ++pointerMoves;
+            } else if (cursor && !hasPixels) {
+                // A buffer for the pointer alone that carries no place for it: the pointer has
+                // left this stream's monitor (mutter sends one as it goes).
+                stream.pointerHere = false;
             }
             const auto *header = static_cast<const spa_meta_header *>(
                 spa_buffer_find_meta_data(data, SPA_META_Header, sizeof(spa_meta_header)));
             const bool corrupted = header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED);
-            if (data->n_datas > 0 && data->datas[0].data && data->datas[0].chunk->size > 0 &&
-                !corrupted) {
+            if (hasPixels && !corrupted) {
                 if (stream.held)
                     handBack.push_back(stream.held);
                 stream.held = buffer;

@@ -133,4 +133,91 @@ TEST_F(PortalTest, TheSharedScreenIsSampledUnderThePointer)
     EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Paused);
 }
 
+// With the pointer still, a change of the picture under it is followed; switched off, the
+// stream is held still and no frame arrives, however the picture changes.
+TEST_F(PortalTest, AChangeUnderAStillPointerIsFollowedAndSwitchedOffNothingArrives)
+{
+    switchSampling();
+    ASSERT_TRUE(portal());
+    answerDialog(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+    // A second picture above the first, with a block that inverts itself every 300 ms.
+    int code = 0;
+    const QString flipping = run(
+        u"testpic"_s,
+        {u"--background"_s, u"--hide-cursor"_s, u"--flip"_s, u"300"_s, u"--block"_s, u"600,500"_s},
+        &code);
+    ASSERT_EQ(code, 0) << flipping.toStdString();
+    const pid_t flipper = pid_t(flipping.section(u' ', 0, 0).toLongLong());
+    movePointer(620, 530);
+    const Channels plain = pictureAt(620, 530);
+    const Channels inverted{255 - plain.red, 255 - plain.green, 255 - plain.blue};
+    EXPECT_TRUE(showsColour(plain));
+    EXPECT_TRUE(showsColour(inverted));
+    EXPECT_TRUE(showsColour(plain));
+
+    switchSampling();
+    EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Paused);
+    QTest::qWait(100); // a frame already on its way
+    const quint64 frames = portal()->framesReceived();
+    QTest::qWait(1000); // three inversions
+    EXPECT_EQ(portal()->framesReceived(), frames);
+
+    // Switched on again, the same session goes on, without the dialog.
+    switchSampling();
+    EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Streaming);
+    EXPECT_TRUE(showsColour(plain));
+    EXPECT_TRUE(showsColour(inverted));
+    ::kill(flipper, SIGTERM);
+}
+
+// With two monitors (MIRVAL_TEST_MONITORS=2: the session's second monitor, 800 x 600, stands
+// right of the first) and the second one shared (GNOME's dialog lets one be chosen): a point on
+// it reads right; a point on the other is not read and leaves the colour as it was, even while
+// the picture changes where the pointer last was on the shared one.
+TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
+{
+    if (qEnvironmentVariableIntValue("MIRVAL_TEST_MONITORS") != 2)
+        GTEST_SKIP() << "one monitor";
+    int code = 0;
+    const QString second = run(u"testpic"_s,
+                               {u"--background"_s, u"--hide-cursor"_s, u"--output"_s, u"1"_s,
+                                u"--flip"_s, u"300"_s, u"--block"_s, u"400,300"_s},
+                               &code);
+    ASSERT_EQ(code, 0) << second.toStdString();
+    const pid_t secondPicture = pid_t(second.section(u' ', 0, 0).toLongLong());
+    switchSampling();
+    ASSERT_TRUE(portal());
+    const QString said = run(u"answer-dialog"_s, {u"--source"_s, u"2"_s}, &code);
+    ASSERT_EQ(code, 0) << said.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+    // Positions on the first monitor's stream go on past its right edge, onto the second.
+    const auto moveOn = [&](const QString &connector, QPoint at) {
+        const int left = connector == u"Meta-1"_s ? 1280 : 0;
+        movePointer(left + at.x(), at.y());
+    };
+    for (const QPoint at : {QPoint(100, 150), QPoint(799, 599), QPoint(0, 0)}) {
+        moveOn(u"Meta-1"_s, at);
+        EXPECT_TRUE(showsColour(pictureAt(at.x(), at.y())))
+            << at.x() << "," << at.y() << " on the second monitor: shows "
+            << window.Text7->text().toStdString();
+    }
+    // In the block that inverts itself every 300 ms.
+    moveOn(u"Meta-1"_s, QPoint(412, 333));
+    const Channels plain = pictureAt(412, 333);
+    EXPECT_TRUE(showsColour(plain));
+    EXPECT_TRUE(showsColour({255 - plain.red, 255 - plain.green, 255 - plain.blue}));
+
+    moveOn(u"Meta-0"_s, QPoint(300, 200));
+    QTest::qWait(100); // the tick that was on its way
+    const Channels last = channels();
+    QSignalSpy ticks(window.Timer, &forms::Timer::timer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 100; }, 3000)); // three flips
+    EXPECT_EQ(channels(), last) << "the first monitor is not shared";
+    switchSampling();
+    ::kill(secondPicture, SIGTERM);
+}
+
 } // namespace
