@@ -257,9 +257,9 @@ TEST_F(PickerTest, LabelsDrawAsQtsLabels)
 {
     window.ToRGB(0x8040C0);
     window.R->setFocus(); // two badges transparent, one opaque
-    for (forms::Label *label : {window.Label2, window.Label4, window.Label8, window.Label12,
-                                window.Label1, window.Label3, window.Label5, window.Label6,
-                                window.Label7}) {
+    for (forms::Label *label :
+         {window.Label2, window.Label4, window.Label8, window.Label12, window.Label1, window.Label3,
+          window.Label5, window.Label6, window.Label7}) {
         SCOPED_TRACE(label->text().toStdString());
         QLabel reference(label->text());
         reference.setAlignment(label->alignment());

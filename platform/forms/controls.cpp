@@ -4,8 +4,10 @@
 #include "platform/forms/colours.h"
 #include "platform/forms/failure.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -178,6 +180,22 @@ TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
         emit change();
     });
     fitTextMargins();
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    // A paste longer than the room left in the field is cut to the room before the field takes
+    // it: Qt cuts it itself at a cost that grows with the square of the room, a second and more.
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        const QString pasted = QGuiApplication::clipboard()->text();
+        const qsizetype room = maxLength() - (text().size() - selectedText().size());
+        if (pasted.size() > room) {
+            insert(pasted.left(qMax<qsizetype>(0, room)));
+            event->accept();
+            return;
+        }
+    }
+    TextBoxBase::keyPressEvent(event);
 }
 
 void TextBox::changeEvent(QEvent *event)

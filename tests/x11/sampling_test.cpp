@@ -130,7 +130,7 @@ TEST_F(SamplingTest, ReadsThePixelOnAnotherScreen)
 class ChangingPatch
 {
 public:
-    ChangingPatch(FRM_MIRVAL &window, QPoint at) : m_window(window)
+    ChangingPatch(FRM_MIRVAL &window, QPoint at)
     {
         m_patch = std::make_unique<x11::PatternWindow>(0, at, x11::solid({40, 40}, m_colour));
         QObject::connect(window.Timer, &forms::Timer::timer, &window, [this, at] {
@@ -141,7 +141,6 @@ public:
     }
 
 private:
-    FRM_MIRVAL &m_window;
     QRgb m_colour = 0x203040;
     std::unique_ptr<x11::PatternWindow> m_patch;
 };
