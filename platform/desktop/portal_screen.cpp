@@ -10,7 +10,9 @@
 #include <QLoggingCategory>
 #include <QPoint>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -51,9 +53,11 @@ constexpr int cursorMetaSize(int width, int height)
 
 // --- PipeWire -----------------------------------------------------------------------------------
 
-// The streams of one portal session. Buffers arrive on PipeWire's own thread; each stream keeps
-// its newest buffer with pixels (handed back to PipeWire when a newer one comes) and the pointer's
-// place from the cursor metadata of every buffer, in order. The ticks read both under the lock.
+// The streams of one portal session. Buffers arrive on PipeWire's own thread; each stream keeps a
+// copy of the pixels of its newest buffer that has them, and the pointer's place from the cursor
+// metadata of every buffer, in order; every buffer goes back to PipeWire at once (mutter loses
+// the pointer's place of a movement whose buffer a client still holds). The ticks read both
+// under the lock.
 class PortalStreams
 {
 public:
@@ -75,8 +79,9 @@ private:
         pw_stream *stream = nullptr;
         spa_hook listener{};
         spa_video_info_raw format{};
-        pw_buffer *held = nullptr; // the newest buffer with pixels
-        bool pointerHere = false;  // the newest cursor metadata put the pointer on this stream
+        std::vector<uint8_t> pixels; // the newest frame's rows, `stride` bytes each
+        int stride = 0;
+        bool pointerHere = false; // the newest cursor metadata put the pointer on this stream
         QPoint pointer;
         quint64 pointerAt = 0; // when that was, in buffers received by all streams
     };
@@ -160,7 +165,7 @@ PortalStreams::~PortalStreams()
         return;
     pw_thread_loop_stop(m_loop);
     for (auto &stream : m_streams)
-        pw_stream_destroy(stream->stream); // held buffers go with their stream
+        pw_stream_destroy(stream->stream);
     if (m_core)
         pw_core_disconnect(m_core);
     if (m_context)
@@ -226,45 +231,45 @@ void PortalStreams::process(Stream &stream)
 {
     // Every buffer waiting is taken: a movement of the pointer alone sends one with cursor
     // metadata and no pixels, and several can queue up; their places are applied in order.
-    std::vector<pw_buffer *> handBack;
-    {
-        const std::lock_guard lock(m_lock);
-        while (pw_buffer *buffer = pw_stream_dequeue_buffer(stream.stream)) {
-            spa_buffer *data = buffer->buffer;
-            ++m_received;
-            // A cursor of id 0 carries nothing new; the place it had stays.
-            const auto *cursor = static_cast<const spa_meta_cursor *>(
-                spa_buffer_find_meta_data(data, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-            const bool hasPixels =
-                data->n_datas > 0 && data->datas[0].data && data->datas[0].chunk->size > 0;
-            if (cursor && spa_meta_cursor_is_valid(cursor)) {
-                const int width = int(stream.format.size.width);
-                const int height = int(stream.format.size.height);
-                stream.pointer = QPoint(cursor->position.x, cursor->position.y);
-                stream.pointerHere = cursor->position.x >= 0 && cursor->position.y >= 0 &&
-                                     cursor->position.x < width && cursor->position.y < height;
-                stream.pointerAt = m_received;
-                ++pointerMoves;
-            } else if (cursor && !hasPixels) {
-                // A buffer for the pointer alone that carries no place for it: the pointer has
-                // left this stream's monitor (mutter sends one as it goes).
-                stream.pointerHere = false;
-            }
-            const auto *header = static_cast<const spa_meta_header *>(
-                spa_buffer_find_meta_data(data, SPA_META_Header, sizeof(spa_meta_header)));
-            const bool corrupted = header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED);
-            if (hasPixels && !corrupted) {
-                if (stream.held)
-                    handBack.push_back(stream.held);
-                stream.held = buffer;
-                ++frames;
-            } else {
-                handBack.push_back(buffer);
-            }
+    const std::lock_guard lock(m_lock);
+    while (pw_buffer *buffer = pw_stream_dequeue_buffer(stream.stream)) {
+        spa_buffer *data = buffer->buffer;
+        ++m_received;
+        const spa_data *plane = data->n_datas > 0 ? &data->datas[0] : nullptr;
+        const bool hasPixels = plane && plane->data && plane->chunk->size > 0;
+        // The compositor writes the pointer's place into every buffer while the pointer is on the
+        // stream's monitor, and a cursor of id 0 while it is elsewhere (mutter, as it records a
+        // monitor: the pointer outside is neither shown nor placed).
+        const auto *cursor = static_cast<const spa_meta_cursor *>(
+            spa_buffer_find_meta_data(data, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+        if (cursor && spa_meta_cursor_is_valid(cursor)) {
+            const int width = int(stream.format.size.width);
+            const int height = int(stream.format.size.height);
+            stream.pointer = QPoint(cursor->position.x, cursor->position.y);
+            stream.pointerHere = cursor->position.x >= 0 && cursor->position.y >= 0 &&
+                                 cursor->position.x < width && cursor->position.y < height;
+            stream.pointerAt = m_received;
+            ++pointerMoves;
+        } else if (cursor) {
+            stream.pointerHere = false;
         }
-    }
-    for (pw_buffer *buffer : handBack)
+        const auto *header = static_cast<const spa_meta_header *>(
+            spa_buffer_find_meta_data(data, SPA_META_Header, sizeof(spa_meta_header)));
+        const bool corrupted = header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED);
+        if (hasPixels && !corrupted) {
+            const int height = int(stream.format.size.height);
+            const int stride =
+                plane->chunk->stride ? plane->chunk->stride : int(stream.format.size.width) * 4;
+            const std::size_t size =
+                std::min<std::size_t>(std::size_t(stride) * height, plane->chunk->size);
+            stream.pixels.resize(size);
+            std::memcpy(stream.pixels.data(),
+                        static_cast<const uint8_t *>(plane->data) + plane->chunk->offset, size);
+            stream.stride = stride;
+            ++frames;
+        }
         pw_stream_queue_buffer(stream.stream, buffer);
+    }
 }
 
 std::optional<colour::ColourValue> PortalStreams::pixelUnderPointer()
@@ -276,17 +281,14 @@ std::optional<colour::ColourValue> PortalStreams::pixelUnderPointer()
         if (stream->pointerHere && (!on || stream->pointerAt > on->pointerAt))
             on = stream.get();
     }
-    if (!on || !on->held)
+    if (!on || on->pixels.empty())
         return std::nullopt;
-    const spa_data &data = on->held->buffer->datas[0];
     const int width = int(on->format.size.width), height = int(on->format.size.height);
-    const int stride = data.chunk->stride ? data.chunk->stride : width * 4;
     const int x = on->pointer.x(), y = on->pointer.y();
-    if (x >= width || y >= height ||
-        qsizetype(y) * stride + qsizetype(x) * 4 + 4 > qsizetype(data.chunk->size))
+    const std::size_t at = std::size_t(y) * std::size_t(on->stride) + std::size_t(x) * 4;
+    if (x >= width || y >= height || at + 4 > on->pixels.size())
         return std::nullopt;
-    const auto *pixel = static_cast<const uint8_t *>(data.data) + data.chunk->offset +
-                        qsizetype(y) * stride + qsizetype(x) * 4;
+    const uint8_t *pixel = on->pixels.data() + at;
     switch (on->format.format) {
     case SPA_VIDEO_FORMAT_BGRx:
     case SPA_VIDEO_FORMAT_BGRA:
@@ -339,6 +341,10 @@ void PortalScreen::start()
     switch (m_state) {
     case State::Idle: {
         setState(State::Asking);
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            giveUp(QStringLiteral("no session bus"));
+            break;
+        }
         QVariantMap options;
         options.insert(QStringLiteral("session_handle_token"),
                        QStringLiteral("mirval%1").arg(++m_requests));

@@ -96,6 +96,31 @@ protected:
     }
 };
 
+// Outside the session, with no portal to ask (MIRVAL_TEST_NO_PORTAL=1: a session bus that is
+// not there), sampling reads nothing and changes nothing, and asks again when switched on again.
+TEST(NoPortal, SamplingReadsNothingAndTheWindowWorks)
+{
+    if (qEnvironmentVariableIntValue("MIRVAL_TEST_NO_PORTAL") != 1)
+        GTEST_SKIP() << "a portal is there";
+    PickerApp picker;
+    FRM_MIRVAL &window = picker.window;
+    window.show();
+    window.ToRGB(compose(1, 2, 3));
+    for (int round = 0; round < 2; ++round) {
+        QSignalSpy ticks(window.Timer, &forms::Timer::timer);
+        QTest::mouseClick(window.Command, Qt::LeftButton);
+        auto *portal = dynamic_cast<desktop::PortalScreen *>(picker.sampling().screen());
+        ASSERT_TRUE(portal);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return portal->state() == desktop::PortalScreen::State::Idle; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 10; }, 3000));
+        EXPECT_EQ(compose(window.R->value(), window.G->value(), window.B->value()),
+                  compose(1, 2, 3));
+        QTest::mouseClick(window.Command, Qt::LeftButton);
+        EXPECT_FALSE(window.isSampling());
+    }
+}
+
 // The dialog refused, nothing changes and the window goes on working; sampling asked again,
 // the dialog comes again.
 TEST_F(PortalTest, ARefusedShareChangesNothing)
@@ -123,8 +148,12 @@ TEST_F(PortalTest, TheSharedScreenIsSampledUnderThePointer)
     answerDialog(true);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
-    for (const QPoint at : {QPoint(300, 200), QPoint(17, 900), QPoint(1000, 513), QPoint(641, 3),
-                            QPoint(1279, 1023)}) {
+    // Corners and edges, and enough places in a row that a pointer place lost now and then (as
+    // when a client keeps one of the compositor's buffers) would show.
+    std::vector<QPoint> places{{300, 200}, {0, 0}, {1279, 1023}, {1279, 0}, {0, 1023}, {641, 3}};
+    for (int i = 0; i < 40; ++i)
+        places.emplace_back(40 + (i * 97) % 1200, 40 + (i * 53) % 940);
+    for (const QPoint at : places) {
         movePointer(at.x(), at.y());
         EXPECT_TRUE(showsColour(pictureAt(at.x(), at.y())))
             << at.x() << "," << at.y() << ": shows " << window.Text7->text().toStdString();

@@ -1,0 +1,176 @@
+// Screen sampling on Wayland, in the headless GNOME session of the tests (run it through
+// tests/wayland/testbed/with-session): ticks delivered per second, the time from a movement of
+// the pointer to the colour under it being current, and the CPU the picker spends while it
+// samples a steady colour, all threads (PipeWire's own among them) counted.
+//
+//   tests/wayland/testbed/with-session build/bench/bench_portal [moves]
+#include "app/picker_app.h"
+#include "platform/desktop/portal_screen.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+QString tool(const char *name)
+{
+    return QStringLiteral(MIRVAL_TESTBED "/") + QLatin1String(name);
+}
+
+// Runs a tool of the session while the event loop runs on; its output.
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+colour::ColourValue pictureAt(int x, int y)
+{
+    return colour::compose(x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile95(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int moves = argc > 1 ? std::atoi(argv[1]) : 60;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_TESTBED_WORK")) {
+        std::fprintf(stderr, "bench_portal runs in the test session: "
+                             "tests/wayland/testbed/with-session build/bench/bench_portal\n");
+        return 2;
+    }
+    auto picker = std::make_unique<PickerApp>();
+    FRM_MIRVAL &window = picker->window;
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    const QString picture =
+        run(tool("testpic"), {QStringLiteral("--background"), QStringLiteral("--hide-cursor")});
+    run(tool("pointer"), {QStringLiteral("300"), QStringLiteral("200")});
+
+    window.setSampling(true);
+    auto *portal = dynamic_cast<desktop::PortalScreen *>(picker->sampling().screen());
+    if (!portal) {
+        std::fprintf(stderr, "bench_portal: not on a Wayland session\n");
+        return 2;
+    }
+    const double asked = monotonicSeconds();
+    run(tool("answer-dialog"), {QStringLiteral("--quiet")});
+    if (!QTest::qWaitFor([&] { return portal->state() == desktop::PortalScreen::State::Streaming; },
+                         10000)) {
+        std::fprintf(stderr, "bench_portal: the screen cast did not start\n");
+        return 1;
+    }
+    const double streaming = monotonicSeconds();
+    (void)QTest::qWaitFor(
+        [&] {
+            return colour::compose(window.R->value(), window.G->value(), window.B->value()) ==
+                   pictureAt(300, 200);
+        },
+        5000);
+    std::printf("dialog answered and stream started after %.0f ms\n", (streaming - asked) * 1e3);
+
+    // When each colour first became current.
+    std::vector<std::pair<colour::ColourValue, double>> seen;
+    QObject::connect(&window, &FRM_MIRVAL::refreshed, &window,
+                     [&] { seen.emplace_back(window.backColour(), monotonicSeconds()); });
+
+    // Moves over one connection to the input daemon, 100 ms apart; its reply gives the moment
+    // just before each move was injected.
+    QProcess pointer;
+    pointer.start(tool("pointer"), {QStringLiteral("-")});
+    pointer.waitForStarted();
+    std::vector<double> latencies;
+    int wrong = 0;
+    for (int i = 0; i < moves; ++i) {
+        const int x = 40 + (i * 97) % 1200, y = 40 + (i * 53) % 940;
+        pointer.write(QStringLiteral("%1 %2\n").arg(x).arg(y).toUtf8());
+        (void)QTest::qWaitFor([&] { return pointer.canReadLine(); }, 5000);
+        const QList<QByteArray> reply = pointer.readLine().trimmed().split(' ');
+        const double injected = reply.size() >= 4 ? reply.back().toDouble() : -1;
+        const colour::ColourValue expected = pictureAt(x, y);
+        const bool current = QTest::qWaitFor(
+            [&] {
+                return colour::compose(window.R->value(), window.G->value(), window.B->value()) ==
+                       expected;
+            },
+            2000);
+        if (!current || injected < 0) {
+            ++wrong;
+            std::fprintf(stderr, "move %d to %d,%d: %s (%06X shown, %06X there)\n", i, x, y,
+                         injected < 0 ? "no reply" : "the colour there never became current",
+                         unsigned(window.backColour()), unsigned(expected));
+            continue;
+        }
+        const auto first = std::find_if(seen.begin(), seen.end(), [&](const auto &entry) {
+            return entry.first == expected && entry.second >= injected;
+        });
+        if (first != seen.end())
+            latencies.push_back((first->second - injected) * 1e3);
+        seen.clear();
+        QTest::qWait(100);
+    }
+    pointer.closeWriteChannel();
+    pointer.waitForFinished();
+
+    // Ticks and CPU over 5 s with the pointer at rest over a steady colour.
+    int ticks = 0;
+    QObject::connect(window.Timer, &forms::Timer::timer, &window, [&] { ++ticks; });
+    const double cpuBefore = cpuMilliseconds(), before = monotonicSeconds();
+    QTest::qWait(5000);
+    const double seconds = monotonicSeconds() - before;
+    const double cpu = (cpuMilliseconds() - cpuBefore) / seconds;
+
+    std::printf("ticks delivered                      %.1f per second\n", ticks / seconds);
+    std::printf("move to colour current, %zu moves    median %.1f ms, 95th percentile %.1f ms, "
+                "%d not shown\n",
+                latencies.size(), median(latencies), percentile95(latencies), wrong);
+    std::printf("CPU while sampling a steady colour   %.2f ms per second (%.2f %% of a core)\n",
+                cpu, cpu / 10);
+    window.setSampling(false);
+    if (const qint64 pid = picture.section(QLatin1Char(' '), 0, 0).toLongLong(); pid > 0)
+        QProcess::execute(QStringLiteral("kill"), {QString::number(pid)});
+    return 0;
+}
