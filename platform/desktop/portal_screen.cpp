@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QPoint>
 
@@ -49,6 +50,65 @@ constexpr int cursorMetaSize(int width, int height)
     return int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + width * height * 4;
 }
 
+// PipeWire's entry points, opened on the first session: only a Wayland session needs them, and
+// linked in, the library would cost every start on X11 its loading and 0.4 MiB for nothing. Its
+// inline helpers (the parameter builders and parsers) come from the headers.
+#define MIRVAL_PIPEWIRE_FUNCTIONS(F)                                                               \
+    F(pw_init)                                                                                     \
+    F(pw_thread_loop_new)                                                                          \
+    F(pw_thread_loop_get_loop)                                                                     \
+    F(pw_thread_loop_start)                                                                        \
+    F(pw_thread_loop_stop)                                                                         \
+    F(pw_thread_loop_lock)                                                                         \
+    F(pw_thread_loop_unlock)                                                                       \
+    F(pw_thread_loop_destroy)                                                                      \
+    F(pw_context_new)                                                                              \
+    F(pw_context_connect_fd)                                                                       \
+    F(pw_context_destroy)                                                                          \
+    F(pw_core_disconnect)                                                                          \
+    F(pw_properties_new)                                                                           \
+    F(pw_stream_new)                                                                               \
+    F(pw_stream_add_listener)                                                                      \
+    F(pw_stream_connect)                                                                           \
+    F(pw_stream_update_params)                                                                     \
+    F(pw_stream_set_active)                                                                        \
+    F(pw_stream_dequeue_buffer)                                                                    \
+    F(pw_stream_queue_buffer)                                                                      \
+    F(pw_stream_destroy)
+
+struct PipeWire
+{
+#define MIRVAL_DECLARE(name) decltype(&::name) name = nullptr;
+    MIRVAL_PIPEWIRE_FUNCTIONS(MIRVAL_DECLARE)
+#undef MIRVAL_DECLARE
+};
+
+// The library, loaded and initialised once for the process; null where it cannot be loaded.
+const PipeWire *pipeWire()
+{
+    static const std::optional<PipeWire> loaded = []() -> std::optional<PipeWire> {
+        QLibrary library(QStringLiteral("pipewire-0.3"), 0);
+        if (!library.load()) {
+            qCDebug(portalLog) << "no PipeWire:" << library.errorString();
+            return std::nullopt;
+        }
+        PipeWire functions;
+        bool complete = true;
+#define MIRVAL_RESOLVE(name)                                                                       \
+    functions.name = reinterpret_cast<decltype(functions.name)>(library.resolve(#name));           \
+    complete = complete && functions.name;
+        MIRVAL_PIPEWIRE_FUNCTIONS(MIRVAL_RESOLVE)
+#undef MIRVAL_RESOLVE
+        if (!complete) {
+            qCDebug(portalLog, "PipeWire's library lacks a function this program calls");
+            return std::nullopt;
+        }
+        functions.pw_init(nullptr, nullptr);
+        return functions;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
 } // namespace
 
 // --- PipeWire -----------------------------------------------------------------------------------
@@ -61,7 +121,7 @@ constexpr int cursorMetaSize(int width, int height)
 class PortalStreams
 {
 public:
-    PortalStreams(int fd, const std::vector<uint> &nodes);
+    PortalStreams(const PipeWire &pw, int fd, const std::vector<uint> &nodes);
     ~PortalStreams();
     PortalStreams(const PortalStreams &) = delete;
     PortalStreams &operator=(const PortalStreams &) = delete;
@@ -90,6 +150,7 @@ private:
     static void onProcess(void *data);
     void process(Stream &stream);
 
+    const PipeWire &m_pw;
     pw_thread_loop *m_loop = nullptr;
     pw_context *m_context = nullptr;
     pw_core *m_core = nullptr;
@@ -99,39 +160,36 @@ private:
     pw_stream_events m_events{};
 };
 
-PortalStreams::PortalStreams(int fd, const std::vector<uint> &nodes)
+PortalStreams::PortalStreams(const PipeWire &pw, int fd, const std::vector<uint> &nodes) : m_pw(pw)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { pw_init(nullptr, nullptr); });
-
     m_events.version = PW_VERSION_STREAM_EVENTS;
     m_events.param_changed = &PortalStreams::paramChanged;
     m_events.process = &PortalStreams::onProcess;
 
-    m_loop = pw_thread_loop_new("mirval-screen", nullptr);
+    m_loop = m_pw.pw_thread_loop_new("mirval-screen", nullptr);
     if (!m_loop) {
         ::close(fd);
         return;
     }
-    m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
-    pw_thread_loop_lock(m_loop);
-    pw_thread_loop_start(m_loop);
-    m_core = m_context ? pw_context_connect_fd(m_context, fd, nullptr, 0) : nullptr;
+    m_context = m_pw.pw_context_new(m_pw.pw_thread_loop_get_loop(m_loop), nullptr, 0);
+    m_pw.pw_thread_loop_lock(m_loop);
+    m_pw.pw_thread_loop_start(m_loop);
+    m_core = m_context ? m_pw.pw_context_connect_fd(m_context, fd, nullptr, 0) : nullptr;
     if (!m_core) {
-        pw_thread_loop_unlock(m_loop);
+        m_pw.pw_thread_loop_unlock(m_loop);
         qCDebug(portalLog, "PipeWire refused the portal's connection");
         return;
     }
     for (const uint node : nodes) {
         auto stream = std::make_unique<Stream>();
         stream->owner = this;
-        stream->stream =
-            pw_stream_new(m_core, "mirval",
-                          pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
-                                            "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+        stream->stream = m_pw.pw_stream_new(
+            m_core, "mirval",
+            m_pw.pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                   PW_KEY_MEDIA_ROLE, "Screen", nullptr));
         if (!stream->stream)
             continue;
-        pw_stream_add_listener(stream->stream, &stream->listener, &m_events, stream.get());
+        m_pw.pw_stream_add_listener(stream->stream, &stream->listener, &m_events, stream.get());
         // Raw video in any 32-bit order the compositor has, of any size and rate.
         spa_rectangle size{1920, 1080}, smallest{1, 1}, largest{16384, 16384};
         spa_fraction rate{0, 1}, slowest{0, 1}, fastest{1000, 1};
@@ -151,36 +209,36 @@ PortalStreams::PortalStreams(int fd, const std::vector<uint> &nodes)
             SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
             SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &fastest)))};
 #pragma GCC diagnostic pop
-        pw_stream_connect(stream->stream, PW_DIRECTION_INPUT, node,
-                          pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-                          params, 1);
+        m_pw.pw_stream_connect(
+            stream->stream, PW_DIRECTION_INPUT, node,
+            pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
         m_streams.push_back(std::move(stream));
     }
-    pw_thread_loop_unlock(m_loop);
+    m_pw.pw_thread_loop_unlock(m_loop);
 }
 
 PortalStreams::~PortalStreams()
 {
     if (!m_loop)
         return;
-    pw_thread_loop_stop(m_loop);
+    m_pw.pw_thread_loop_stop(m_loop);
     for (auto &stream : m_streams)
-        pw_stream_destroy(stream->stream);
+        m_pw.pw_stream_destroy(stream->stream);
     if (m_core)
-        pw_core_disconnect(m_core);
+        m_pw.pw_core_disconnect(m_core);
     if (m_context)
-        pw_context_destroy(m_context);
-    pw_thread_loop_destroy(m_loop);
+        m_pw.pw_context_destroy(m_context);
+    m_pw.pw_thread_loop_destroy(m_loop);
 }
 
 void PortalStreams::setActive(bool active)
 {
     if (!m_loop)
         return;
-    pw_thread_loop_lock(m_loop);
+    m_pw.pw_thread_loop_lock(m_loop);
     for (auto &stream : m_streams)
-        pw_stream_set_active(stream->stream, active);
-    pw_thread_loop_unlock(m_loop);
+        m_pw.pw_stream_set_active(stream->stream, active);
+    m_pw.pw_thread_loop_unlock(m_loop);
 }
 
 void PortalStreams::paramChanged(void *data, uint32_t id, const spa_pod *param)
@@ -218,7 +276,7 @@ void PortalStreams::paramChanged(void *data, uint32_t id, const spa_pod *param)
             SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(384, 384), cursorMetaSize(1, 1),
                                      cursorMetaSize(1024, 1024))))};
 #pragma GCC diagnostic pop
-    pw_stream_update_params(stream.stream, params, 3);
+    stream.owner->m_pw.pw_stream_update_params(stream.stream, params, 3);
 }
 
 void PortalStreams::onProcess(void *data)
@@ -232,7 +290,7 @@ void PortalStreams::process(Stream &stream)
     // Every buffer waiting is taken: a movement of the pointer alone sends one with cursor
     // metadata and no pixels, and several can queue up; their places are applied in order.
     const std::lock_guard lock(m_lock);
-    while (pw_buffer *buffer = pw_stream_dequeue_buffer(stream.stream)) {
+    while (pw_buffer *buffer = m_pw.pw_stream_dequeue_buffer(stream.stream)) {
         spa_buffer *data = buffer->buffer;
         ++m_received;
         const spa_data *plane = data->n_datas > 0 ? &data->datas[0] : nullptr;
@@ -268,7 +326,7 @@ void PortalStreams::process(Stream &stream)
             stream.stride = stride;
             ++frames;
         }
-        pw_stream_queue_buffer(stream.stream, buffer);
+        m_pw.pw_stream_queue_buffer(stream.stream, buffer);
     }
 }
 
@@ -343,6 +401,11 @@ void PortalScreen::start()
         setState(State::Asking);
         if (!QDBusConnection::sessionBus().isConnected()) {
             giveUp(QStringLiteral("no session bus"));
+            break;
+        }
+        // Without PipeWire a grant could not be used: the user is not asked for it.
+        if (!pipeWire()) {
+            giveUp(QStringLiteral("no PipeWire"));
             break;
         }
         QVariantMap options;
@@ -482,8 +545,8 @@ void PortalScreen::started(const QVariantMap &results)
                     return;
                 }
                 // The descriptor is the reply's; PipeWire takes a copy of its own.
-                m_pipewire =
-                    std::make_unique<PortalStreams>(::dup(reply.value().fileDescriptor()), nodes);
+                m_pipewire = std::make_unique<PortalStreams>(
+                    *pipeWire(), ::dup(reply.value().fileDescriptor()), nodes);
                 if (!m_pipewire->isConnected()) {
                     giveUp(QStringLiteral("PipeWire did not connect"));
                     return;
