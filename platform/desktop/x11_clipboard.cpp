@@ -1,6 +1,7 @@
 #include "platform/desktop/x11_clipboard.h"
 
 #include "platform/desktop/clipboard_reader.h"
+#include "platform/desktop/xcb_reply.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -20,17 +21,8 @@
 namespace desktop {
 namespace {
 
-template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template<typename Reply, typename Cookie>
-ReplyPtr<Reply> take(Reply *(*replyFunction)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
-                     xcb_connection_t *connection, Cookie cookie)
-{
-    xcb_generic_error_t *error = nullptr;
-    Reply *reply = replyFunction(connection, cookie, &error);
-    std::free(error);
-    return ReplyPtr<Reply>(reply, &std::free);
-}
+using xcb::ReplyPtr;
+using xcb::take;
 
 // The most a holder may send: beyond it no picture could be held anyway.
 constexpr qsizetype largestData = 256 * 1024 * 1024;

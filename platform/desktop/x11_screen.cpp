@@ -1,6 +1,7 @@
 #include "platform/desktop/x11_screen.h"
 
 #include "platform/desktop/colours.h"
+#include "platform/desktop/xcb_reply.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -17,19 +18,8 @@
 namespace desktop {
 namespace {
 
-template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-// Takes a reply and any error in its place: errors are the caller's to judge, not left for Qt's
-// event queue to complain about.
-template<typename Reply, typename Cookie>
-ReplyPtr<Reply> take(Reply *(*replyFunction)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
-                     xcb_connection_t *connection, Cookie cookie)
-{
-    xcb_generic_error_t *error = nullptr;
-    Reply *reply = replyFunction(connection, cookie, &error);
-    std::free(error);
-    return ReplyPtr<Reply>(reply, &std::free);
-}
+using xcb::ReplyPtr;
+using xcb::take;
 
 xcb_screen_t *screenAt(xcb_connection_t *connection, int index)
 {
