@@ -1,13 +1,11 @@
 #include "platform/desktop/x11_clipboard.h"
 
 #include "platform/desktop/clipboard_reader.h"
-#include "platform/desktop/xcb_reply.h"
+#include "platform/desktop/x11_connection.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QSocketNotifier>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,13 +13,9 @@
 #include <memory>
 #include <utility>
 
-// Last: Xlib defines macros that Qt's headers must not see.
-#include <X11/Xlib.h>
-
 namespace desktop {
 namespace {
 
-using xcb::ReplyPtr;
 using xcb::take;
 
 // The most a holder may send: beyond it no picture could be held anyway.
@@ -42,17 +36,9 @@ QList<QByteArray> wantedMimeTypes()
 
 X11ClipboardReader::X11ClipboardReader()
 {
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    m_connection = xcb::connectToQtDisplay();
+    if (!m_connection)
         return;
-    // The display Qt was started on, also when that was not $DISPLAY.
-    const char *name = x11->display() ? XDisplayString(x11->display()) : nullptr;
-    xcb_connection_t *connection = xcb_connect(name, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return;
-    }
-    m_connection = connection;
 
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     m_window = xcb_generate_id(m_connection);

@@ -1,24 +1,18 @@
 #include "platform/desktop/x11_screen.h"
 
 #include "platform/desktop/colours.h"
-#include "platform/desktop/xcb_reply.h"
-
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include "platform/desktop/x11_connection.h"
 
 #include <bit>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-// Last: Xlib defines macros that Qt's headers must not see.
-#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 namespace desktop {
 namespace {
 
-using xcb::ReplyPtr;
 using xcb::take;
 
 xcb_screen_t *screenAt(xcb_connection_t *connection, int index)
@@ -128,18 +122,11 @@ std::optional<colour::ColourValue> takePixel(xcb_connection_t *connection, int s
 
 X11Screen::X11Screen()
 {
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    // The display Qt was started on, also when that was not $DISPLAY.
-    const char *name = x11->display() ? XDisplayString(x11->display()) : nullptr;
-    m_connection = xcb_connect(name, nullptr);
-    m_ownConnection = true;
-    if (xcb_connection_has_error(m_connection)) {
-        xcb_disconnect(m_connection);
-        m_connection = x11->connection();
-        m_ownConnection = false;
-    }
+    // Qt's own connection serves where no connection of its own can be had.
+    m_connection = xcb::connectToQtDisplay();
+    m_ownConnection = m_connection != nullptr;
+    if (!m_connection)
+        m_connection = xcb::qtConnection();
 }
 
 X11Screen::~X11Screen()
