@@ -196,9 +196,7 @@ void FRM_MIRVAL::Form_Load()
         setOuterGeometry(design::startUp);
         setCaption(QStringLiteral("ver.") + forms::application::versionText());
         // Each set changes the slider from its design value 0 and so refreshes the window.
-        R->setValue(design::startChannel);
-        G->setValue(design::startChannel);
-        B->setValue(design::startChannel);
+        setChannels({design::startChannel, design::startChannel, design::startChannel});
     });
 }
 

@@ -473,10 +473,7 @@ void PortalScreen::portalResponse(const QDBusMessage &message)
 {
     if (message.path() != m_pendingRequest || message.arguments().size() < 2)
         return;
-    QDBusConnection::sessionBus().disconnect(
-        portalService, m_pendingRequest, QStringLiteral("org.freedesktop.portal.Request"),
-        QStringLiteral("Response"), this, SLOT(portalResponse(QDBusMessage)));
-    m_pendingRequest.clear();
+    forgetRequest();
     const uint code = message.arguments().at(0).toUInt();
     const QVariantMap results = qdbus_cast<QVariantMap>(message.arguments().at(1));
     if (code != 0) {
@@ -559,15 +556,20 @@ void PortalScreen::started(const QVariantMap &results)
 void PortalScreen::giveUp(const QString &why)
 {
     qCDebug(portalLog) << "no screen cast:" << why;
-    if (!m_pendingRequest.isEmpty()) {
-        QDBusConnection::sessionBus().disconnect(
-            portalService, m_pendingRequest, QStringLiteral("org.freedesktop.portal.Request"),
-            QStringLiteral("Response"), this, SLOT(portalResponse(QDBusMessage)));
-        m_pendingRequest.clear();
-    }
+    forgetRequest();
     m_pipewire.reset();
     closeSession();
     setState(State::Idle);
+}
+
+void PortalScreen::forgetRequest()
+{
+    if (m_pendingRequest.isEmpty())
+        return;
+    QDBusConnection::sessionBus().disconnect(
+        portalService, m_pendingRequest, QStringLiteral("org.freedesktop.portal.Request"),
+        QStringLiteral("Response"), this, SLOT(portalResponse(QDBusMessage)));
+    m_pendingRequest.clear();
 }
 
 void PortalScreen::sessionClosed(const QDBusMessage &message)

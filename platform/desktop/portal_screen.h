@@ -63,10 +63,11 @@ private:
     void request(const QString &method, const QVariantList &arguments, QVariantMap options,
                  Answer answer);
     void giveUp(const QString &why);
+    // Stops listening for the answer to the request under way, if any.
+    void forgetRequest();
     void sessionCreated(const QVariantMap &results);
     void sourcesSelected(const QVariantMap &results);
     void started(const QVariantMap &results);
-    void remoteOpened(int fd);
     void closeSession();
 
     State m_state = State::Idle;
@@ -76,7 +77,6 @@ private:
     QString m_pendingRequest;
     Answer m_pendingAnswer = nullptr;
     int m_requests = 0;
-    QVariantList m_streams; // node id and properties of each stream Start gave
     std::unique_ptr<PortalStreams> m_pipewire;
 };
 

@@ -386,15 +386,7 @@ public:
     int requestsForFormats = 0, requestsForPng = 0, otherRequests = 0;
 
 private:
-    xcb_atom_t atom(const char *name)
-    {
-        auto *reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply->atom;
-        std::free(reply);
-        return atom;
-    }
+    xcb_atom_t atom(const char *name) { return x11::atom(name, m_connection); }
 
     void serve()
     {

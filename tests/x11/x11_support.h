@@ -11,6 +11,8 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
 
+#include "platform/desktop/x11_connection.h"
+
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -134,14 +136,10 @@ inline QPoint clientOrigin(const QWidget *window)
     return origin;
 }
 
-inline xcb_atom_t atom(const char *name)
+// On Qt's connection unless another is named.
+inline xcb_atom_t atom(const char *name, xcb_connection_t *on = connection())
 {
-    auto *reply = xcb_intern_atom_reply(
-        connection(), xcb_intern_atom(connection(), 0, std::uint16_t(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    return desktop::xcb::atom(on, name);
 }
 
 // The 32-bit values of a window's property, empty where it has none.
