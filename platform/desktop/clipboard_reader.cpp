@@ -1,7 +1,8 @@
 #include "platform/desktop/clipboard_reader.h"
 
-#include <QClipboard>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 
 #if MIRVAL_HAVE_XCB
@@ -10,6 +11,29 @@
 
 namespace desktop {
 namespace {
+
+// The most a holder may send for a picture: beyond it no picture could be held anyway.
+constexpr qsizetype largestPicture = 256 * 1024 * 1024;
+
+// Picture formats in the order they are asked for: lossless and widely offered first.
+QList<QByteArray> wantedPictureTypes()
+{
+    QList<QByteArray> wanted = {"image/png", "image/bmp", "image/x-bmp", "image/x-MS-bmp"};
+    for (const QByteArray &type : QImageReader::supportedMimeTypes()) {
+        if (!wanted.contains(type))
+            wanted.append(type);
+    }
+    return wanted;
+}
+
+// Text formats in the order they are asked for, and how each is decoded.
+const QList<QByteArray> textTypes = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
+                                     "text/plain"};
+QString decodedText(qsizetype format, const QByteArray &data)
+{
+    return textTypes.value(format) == "STRING" ? QString::fromLatin1(data)
+                                               : QString::fromUtf8(data);
+}
 
 // Qt's own reading: immediate for the program's own clipboard; on X11 it would wait for another
 // holder with the event loop stopped, so there it serves only the program's own.
@@ -23,6 +47,14 @@ QImage qtClipboardPicture()
     return QGuiApplication::clipboard()->image();
 }
 
+// Whether Qt reads the clipboard (or selection) itself without waiting for another program:
+// where it holds it, or where it is not on X11.
+bool qtReadsAtOnce(QClipboard::Mode mode)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+}
+
 } // namespace
 
 ClipboardPictureReader::ClipboardPictureReader(QObject *parent) : QObject(parent) {}
@@ -32,12 +64,26 @@ ClipboardPictureReader::~ClipboardPictureReader() = default;
 void ClipboardPictureReader::read()
 {
 #if MIRVAL_HAVE_XCB
-    if (!QGuiApplication::clipboard()->ownsClipboard()) {
+    if (!qtReadsAtOnce(QClipboard::Clipboard)) {
         if (!m_x11) {
-            m_x11 = std::make_unique<X11ClipboardReader>();
-            if (m_x11->isOpen())
-                connect(m_x11.get(), &X11ClipboardReader::finished, this,
-                        &ClipboardPictureReader::finished);
+            const QList<QByteArray> types = wantedPictureTypes();
+            m_x11 = new X11ClipboardReader("CLIPBOARD", types, largestPicture,
+                                           X11ClipboardReader::Oversize::Refuse, patienceMs, this);
+            connect(m_x11, &X11ClipboardReader::finished, this,
+                    [this, types](qsizetype format, const QByteArray &data) {
+                        if (format < 0) {
+                            emit finished({});
+                            return;
+                        }
+                        QBuffer buffer;
+                        buffer.setData(data);
+                        buffer.open(QIODevice::ReadOnly);
+                        // QImageReader's allocation limit refuses pictures too large to hold;
+                        // they come back null like undecodable ones.
+                        QImageReader reader(
+                            &buffer, QImageReader::imageFormatsForMimeType(types[format]).value(0));
+                        emit finished(reader.read());
+                    });
         }
         if (m_x11->isOpen()) {
             m_x11->read();
@@ -48,6 +94,41 @@ void ClipboardPictureReader::read()
         m_x11->cancel();
 #endif
     emit finished(qtClipboardPicture());
+}
+
+ClipboardTextReader::ClipboardTextReader(qsizetype longest, QObject *parent)
+    : QObject(parent), m_longest(longest)
+{}
+
+ClipboardTextReader::~ClipboardTextReader() = default;
+
+void ClipboardTextReader::read(QClipboard::Mode mode)
+{
+#if MIRVAL_HAVE_XCB
+    X11ClipboardReader *&reader = mode == QClipboard::Selection ? m_selection : m_clipboard;
+    if (!qtReadsAtOnce(mode)) {
+        if (!reader) {
+            // Each character takes at most four bytes of UTF-8: no more is read.
+            reader = new X11ClipboardReader(
+                mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD", textTypes, 4 * m_longest,
+                X11ClipboardReader::Oversize::KeepStart, patienceMs, this);
+            connect(reader, &X11ClipboardReader::finished, this,
+                    [this, mode](qsizetype format, const QByteArray &data) {
+                        emit finished(format < 0 ? QString()
+                                                 : decodedText(format, data).left(m_longest),
+                                      mode);
+                    });
+        }
+        if (reader->isOpen()) {
+            reader->read();
+            return;
+        }
+    }
+    if (reader)
+        reader->cancel();
+#endif
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    emit finished(text.left(m_longest), mode);
 }
 
 } // namespace desktop

@@ -1,23 +1,26 @@
-// Reading the picture on the system clipboard without waiting for the program that holds it.
+// Reading the system clipboard without waiting for the program that holds it: its picture, and
+// its text or the text of the primary selection.
 #pragma once
 
+#include <QClipboard>
 #include <QImage>
 #include <QObject>
-
-#include <memory>
+#include <QString>
 
 namespace desktop {
 
 class X11ClipboardReader;
+
+// How long the holder of the clipboard may leave a request unanswered before a read ends
+// without data.
+inline constexpr int clipboardPatienceMs = 2000;
 
 class ClipboardPictureReader final : public QObject
 {
     Q_OBJECT
 
 public:
-    // How long the holder of the clipboard may leave a request unanswered before the read ends
-    // without a picture.
-    static constexpr int patienceMs = 2000;
+    static constexpr int patienceMs = clipboardPatienceMs;
 
     explicit ClipboardPictureReader(QObject *parent);
     ~ClipboardPictureReader() override;
@@ -34,7 +37,32 @@ signals:
     void finished(const QImage &picture);
 
 private:
-    std::unique_ptr<X11ClipboardReader> m_x11;
+    X11ClipboardReader *m_x11 = nullptr;
+};
+
+class ClipboardTextReader final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int patienceMs = clipboardPatienceMs;
+
+    // Reads at most `longest` characters of a text: a field holds no more.
+    ClipboardTextReader(qsizetype longest, QObject *parent);
+    ~ClipboardTextReader() override;
+
+    // Asks for the text of the clipboard or of the primary selection; finished() follows as for
+    // a picture. A read under way is dropped for the new one.
+    void read(QClipboard::Mode mode);
+
+signals:
+    // The text, cut to `longest` characters; empty when there is none or its holder did not
+    // answer in time.
+    void finished(const QString &text, QClipboard::Mode mode);
+
+private:
+    qsizetype m_longest;
+    X11ClipboardReader *m_clipboard = nullptr, *m_selection = nullptr;
 };
 
 } // namespace desktop

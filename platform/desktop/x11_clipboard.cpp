@@ -1,16 +1,12 @@
 #include "platform/desktop/x11_clipboard.h"
 
-#include "platform/desktop/clipboard_reader.h"
 #include "platform/desktop/x11_connection.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 namespace desktop {
@@ -18,39 +14,25 @@ namespace {
 
 using xcb::take;
 
-// The most a holder may send: beyond it no picture could be held anyway.
-constexpr qsizetype largestData = 256 * 1024 * 1024;
-
-// Picture formats in the order they are asked for: lossless and widely offered first.
-QList<QByteArray> wantedMimeTypes()
-{
-    QList<QByteArray> wanted = {"image/png", "image/bmp", "image/x-bmp", "image/x-MS-bmp"};
-    for (const QByteArray &type : QImageReader::supportedMimeTypes()) {
-        if (!wanted.contains(type))
-            wanted.append(type);
-    }
-    return wanted;
-}
+// The most of a property taken in one request, in the protocol's 32-bit units: a request for
+// more would keep the window waiting for the server to send it all.
+constexpr std::uint32_t pieceUnits = 64 * 1024;
 
 } // namespace
 
-X11ClipboardReader::X11ClipboardReader()
+X11ClipboardReader::X11ClipboardReader(const QByteArray &selection, const QList<QByteArray> &wanted,
+                                       qsizetype largest, Oversize oversize, int patienceMs,
+                                       QObject *parent)
+    : QObject(parent), m_largest(largest), m_oversize(oversize)
 {
     m_connection = xcb::connectToQtDisplay();
     if (!m_connection)
         return;
-
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-    m_window = xcb_generate_id(m_connection);
-    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                      &events);
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
 
     // Every atom asked for at once: one round trip to the server.
-    const QList<QByteArray> mimeTypes = wantedMimeTypes();
-    QList<QByteArray> names = {"CLIPBOARD", "TARGETS", "INCR", "MIRVAL_CLIPBOARD"};
-    names.append(mimeTypes);
+    QList<QByteArray> names = {selection, "TARGETS", "INCR", "MIRVAL_CLIPBOARD"};
+    names.append(wanted);
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const QByteArray &atomName : names)
         cookies.push_back(
@@ -60,23 +42,22 @@ X11ClipboardReader::X11ClipboardReader()
         const auto reply = take(&xcb_intern_atom_reply, m_connection, cookie);
         atoms.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
     }
-    m_clipboard = atoms[0];
+    m_selection = atoms[0];
     m_targets = atoms[1];
     m_incr = atoms[2];
     m_property = atoms[3];
-    for (qsizetype i = 0; i < mimeTypes.size(); ++i) {
-        const QList<QByteArray> qtFormats = QImageReader::imageFormatsForMimeType(mimeTypes[i]);
-        if (atoms[std::size_t(i) + 4] != XCB_ATOM_NONE && !qtFormats.isEmpty())
-            m_formats.push_back({atoms[std::size_t(i) + 4], qtFormats.front()});
-    }
+    m_wanted.assign(atoms.begin() + 4, atoms.end());
 
     m_notifier =
         new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11ClipboardReader::readEvents);
     m_patience.setSingleShot(true);
     m_patience.setTimerType(Qt::PreciseTimer); // never early
-    m_patience.setInterval(ClipboardPictureReader::patienceMs);
-    connect(&m_patience, &QTimer::timeout, this, [this] { end({}); });
+    m_patience.setInterval(patienceMs);
+    connect(&m_patience, &QTimer::timeout, this, [this] { end(-1, {}); });
+    m_nextPiece.setSingleShot(true);
+    m_nextPiece.setInterval(0);
+    connect(&m_nextPiece, &QTimer::timeout, this, &X11ClipboardReader::readNextPiece);
 }
 
 X11ClipboardReader::~X11ClipboardReader()
@@ -89,11 +70,20 @@ void X11ClipboardReader::read()
 {
     cancel();
     const auto owner = take(&xcb_get_selection_owner_reply, m_connection,
-                            xcb_get_selection_owner(m_connection, m_clipboard));
+                            xcb_get_selection_owner(m_connection, m_selection));
     if (!owner || owner->owner == XCB_NONE) {
-        end({});
+        end(-1, {});
         return;
     }
+    // A window of this read's own: whatever a holder still sends for an earlier read goes to
+    // the earlier window and is not taken for this one's answer.
+    if (m_window)
+        xcb_destroy_window(m_connection, m_window);
+    m_window = xcb_generate_id(m_connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
     m_step = Step::Formats;
     ask(m_targets);
     // Events that came in with the owner's reply are already queued.
@@ -104,8 +94,11 @@ void X11ClipboardReader::cancel()
 {
     m_step = Step::Idle;
     m_patience.stop();
+    m_nextPiece.stop();
+    m_reading = {};
     m_data.clear();
     m_incremental = false;
+    m_chosen = -1;
 }
 
 void X11ClipboardReader::ask(xcb_atom_t target)
@@ -113,8 +106,7 @@ void X11ClipboardReader::ask(xcb_atom_t target)
     m_asked = target;
     m_incremental = false;
     m_data.clear();
-    xcb_delete_property(m_connection, m_window, m_property);
-    xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property,
+    xcb_convert_selection(m_connection, m_window, m_selection, target, m_property,
                           XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     m_patience.start();
@@ -127,7 +119,7 @@ void X11ClipboardReader::readEvents()
         std::free(event);
     }
     if (xcb_connection_has_error(m_connection) && m_step != Step::Idle)
-        end({});
+        end(-1, {});
 }
 
 void X11ClipboardReader::handle(const xcb_generic_event_t *event)
@@ -137,54 +129,21 @@ void X11ClipboardReader::handle(const xcb_generic_event_t *event)
     switch (event->response_type & 0x7F) {
     case XCB_SELECTION_NOTIFY: {
         const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
-        if (notify->requestor != m_window || notify->selection != m_clipboard ||
-            notify->target != m_asked)
-            return; // an answer to an earlier request
+        if (notify->requestor != m_window || notify->selection != m_selection ||
+            notify->target != m_asked || m_incremental || m_reading.active)
+            return; // an answer to another request
         if (notify->property == XCB_NONE) {
-            end({}); // refused
+            end(-1, {}); // refused
             return;
         }
-        // Taking the property deletes it, which also tells a holder sending in pieces to go on.
-        const auto property = take(&xcb_get_property_reply, m_connection,
-                                   xcb_get_property(m_connection, 1, m_window, m_property,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4));
-        if (!property) {
-            end({});
-            return;
-        }
-        if (property->type == m_incr) {
-            m_incremental = true;
-            m_patience.start();
-            return;
-        }
-        received(QByteArray(static_cast<const char *>(xcb_get_property_value(property.get())),
-                            xcb_get_property_value_length(property.get())));
+        startPropertyRead();
         return;
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-        if (!m_incremental || change->window != m_window || change->atom != m_property ||
-            change->state != XCB_PROPERTY_NEW_VALUE)
-            return;
-        const auto piece = take(&xcb_get_property_reply, m_connection,
-                                xcb_get_property(m_connection, 1, m_window, m_property,
-                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4));
-        if (!piece) {
-            end({});
-            return;
-        }
-        const int length = xcb_get_property_value_length(piece.get());
-        if (length == 0) {
-            m_incremental = false;
-            received(std::exchange(m_data, {}));
-            return;
-        }
-        if (m_data.size() + length > largestData) {
-            end({});
-            return;
-        }
-        m_data.append(static_cast<const char *>(xcb_get_property_value(piece.get())), length);
-        m_patience.start();
+        if (m_incremental && !m_reading.active && change->window == m_window &&
+            change->atom == m_property && change->state == XCB_PROPERTY_NEW_VALUE)
+            startPropertyRead(); // the next piece
         return;
     }
     default:
@@ -192,37 +151,119 @@ void X11ClipboardReader::handle(const xcb_generic_event_t *event)
     }
 }
 
+void X11ClipboardReader::startPropertyRead()
+{
+    // The property's type and size first, without its value.
+    const auto head = take(
+        &xcb_get_property_reply, m_connection,
+        xcb_get_property(m_connection, 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+    if (!head) {
+        end(-1, {});
+        return;
+    }
+    if (!m_incremental && head->type == m_incr) {
+        // Deleting the property tells the holder to send the first piece.
+        m_incremental = true;
+        xcb_delete_property(m_connection, m_window, m_property);
+        xcb_flush(m_connection);
+        m_patience.start();
+        return;
+    }
+    qsizetype wanted = qsizetype(head->bytes_after);
+    if (m_data.size() + wanted > m_largest) {
+        if (m_oversize == Oversize::Refuse) {
+            xcb_delete_property(m_connection, m_window, m_property);
+            xcb_flush(m_connection);
+            end(-1, {});
+            return;
+        }
+        wanted = m_largest - m_data.size();
+    }
+    // The holder has answered; reading what it sent is the reader's own time.
+    m_patience.stop();
+    m_reading.active = true;
+    m_reading.offset = 0;
+    m_reading.remaining = std::uint32_t(wanted);
+    m_reading.value.clear();
+    m_reading.value.reserve(wanted);
+    readNextPiece();
+}
+
+void X11ClipboardReader::readNextPiece()
+{
+    if (!m_reading.active)
+        return;
+    const std::uint32_t units = std::min(pieceUnits, (m_reading.remaining + 3) / 4);
+    const auto piece = take(&xcb_get_property_reply, m_connection,
+                            xcb_get_property(m_connection, 0, m_window, m_property,
+                                             XCB_GET_PROPERTY_TYPE_ANY, m_reading.offset, units));
+    if (!piece) {
+        end(-1, {});
+        return;
+    }
+    const auto length = std::uint32_t(xcb_get_property_value_length(piece.get()));
+    const std::uint32_t kept = std::min(length, m_reading.remaining);
+    m_reading.value.append(static_cast<const char *>(xcb_get_property_value(piece.get())),
+                           qsizetype(kept));
+    m_reading.offset += units;
+    m_reading.remaining -= kept;
+    if (m_reading.remaining > 0 && piece->bytes_after > 0 && length > 0) {
+        m_nextPiece.start(); // the rest after the window has had its turn
+        return;
+    }
+    // Deleting the property also tells a holder sending in pieces to go on.
+    xcb_delete_property(m_connection, m_window, m_property);
+    xcb_flush(m_connection);
+    m_reading.active = false;
+    propertyRead(std::exchange(m_reading.value, {}));
+}
+
+void X11ClipboardReader::propertyRead(QByteArray value)
+{
+    if (!m_incremental) {
+        received(value);
+        return;
+    }
+    if (value.isEmpty()) { // the last piece
+        m_incremental = false;
+        received(std::exchange(m_data, {}));
+        return;
+    }
+    m_data.append(value);
+    if (m_data.size() >= m_largest) {
+        // Only reached when the start is kept: the rest is not read.
+        m_incremental = false;
+        received(std::exchange(m_data, {}));
+        return;
+    }
+    m_patience.start();
+}
+
 void X11ClipboardReader::received(const QByteArray &data)
 {
     if (m_step == Step::Formats) {
-        // The holder's formats; the first picture format in our order of preference is asked
-        // for, and no other.
+        // The holder's formats; the first wanted one it offers is asked for, and no other.
         std::vector<xcb_atom_t> offered(std::size_t(data.size()) / sizeof(xcb_atom_t));
         std::memcpy(offered.data(), data.constData(), offered.size() * sizeof(xcb_atom_t));
-        for (const Format &format : m_formats) {
-            if (std::find(offered.begin(), offered.end(), format.atom) != offered.end()) {
-                m_step = Step::Picture;
-                m_chosenFormat = format.qtFormat;
-                ask(format.atom);
+        for (std::size_t i = 0; i < m_wanted.size(); ++i) {
+            if (m_wanted[i] != XCB_ATOM_NONE &&
+                std::find(offered.begin(), offered.end(), m_wanted[i]) != offered.end()) {
+                m_step = Step::Data;
+                m_chosen = qsizetype(i);
+                ask(m_wanted[i]);
                 return;
             }
         }
-        end({}); // no picture
+        end(-1, {}); // none of them
         return;
     }
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    // QImageReader's allocation limit refuses pictures too large to hold; they come back null
-    // like undecodable ones.
-    QImageReader reader(&buffer, m_chosenFormat);
-    end(reader.read());
+    end(m_chosen, data);
 }
 
-void X11ClipboardReader::end(const QImage &picture)
+void X11ClipboardReader::end(qsizetype format, const QByteArray &data)
 {
     cancel();
-    emit finished(picture);
+    emit finished(format, data);
 }
 
 } // namespace desktop

@@ -1,9 +1,9 @@
-// The X11 clipboard's picture, read over a connection of the reader's own so that the program
-// holding the clipboard answers in events while the event loop runs on.
+// An X11 selection's data in one of the formats wanted, read over a connection of the reader's
+// own so that the program holding the selection answers in events while the event loop runs on.
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 
@@ -21,57 +21,80 @@ class X11ClipboardReader final : public QObject
     Q_OBJECT
 
 public:
-    // Connects to the display Qt runs on; isOpen() says whether there is one.
-    X11ClipboardReader();
+    // Beyond `largest` bytes of data a read either ends with none (Refuse: a picture cut short is
+    // no picture) or keeps the first `largest` (Keep: the start of a text is text).
+    enum class Oversize
+    {
+        Refuse,
+        KeepStart
+    };
+
+    // Connects to the display Qt runs on; isOpen() says whether there is one. `selection` is
+    // the selection's name (CLIPBOARD, PRIMARY), `wanted` the formats (target names) asked for,
+    // most wanted first.
+    X11ClipboardReader(const QByteArray &selection, const QList<QByteArray> &wanted,
+                       qsizetype largest, Oversize oversize, int patienceMs, QObject *parent);
     ~X11ClipboardReader() override;
     X11ClipboardReader(const X11ClipboardReader &) = delete;
     X11ClipboardReader &operator=(const X11ClipboardReader &) = delete;
 
     bool isOpen() const { return m_connection != nullptr; }
 
-    // Asks the holder of the clipboard for its list of formats once, then for the data of one
-    // picture format Qt decodes; finished() follows. A read under way is dropped.
+    // Asks the holder of the selection for its list of formats once, then for the data of the
+    // most wanted format it offers; finished() follows. A read under way is dropped, and so is
+    // any late answer to it: each read asks from a window of its own.
     void read();
     // Drops a read under way; no finished() follows for it.
     void cancel();
 
 signals:
-    // A null picture when there is none, it cannot be decoded or held, or the holder let a
-    // request wait for longer than ClipboardPictureReader::patienceMs.
-    void finished(const QImage &picture);
+    // The index in `wanted` of the format read and its data; -1 and no data when the holder
+    // offers none of them, refuses, sends more than the reader takes, or lets a request wait
+    // longer than its patience.
+    void finished(qsizetype format, const QByteArray &data);
 
 private:
     enum class Step
     {
         Idle,
         Formats, // the list of formats asked for
-        Picture, // the data of the chosen format asked for
+        Data,    // the data of the chosen format asked for
     };
 
     void readEvents();
     void handle(const xcb_generic_event_t *event);
     void ask(xcb_atom_t target);
+    // Reads the property the holder has set, in pieces with the event loop running in between,
+    // then hands it to propertyRead().
+    void startPropertyRead();
+    void readNextPiece();
+    void propertyRead(QByteArray value);
     void received(const QByteArray &data);
-    void end(const QImage &picture);
+    void end(qsizetype format, const QByteArray &data);
 
     xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_window = 0;
-    xcb_atom_t m_clipboard = 0, m_targets = 0, m_incr = 0, m_property = 0;
-    // Picture formats Qt decodes, most wanted first, with their atoms and Qt's format names.
-    struct Format
-    {
-        xcb_atom_t atom;
-        QByteArray qtFormat;
-    };
-    std::vector<Format> m_formats;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_window = 0; // the requestor of the read under way
+    xcb_atom_t m_selection = 0, m_targets = 0, m_incr = 0, m_property = 0;
+    std::vector<xcb_atom_t> m_wanted; // XCB_ATOM_NONE where the server knows no such name
+    qsizetype m_largest = 0;
+    Oversize m_oversize = Oversize::Refuse;
 
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_patience;
+    QTimer m_nextPiece;
     Step m_step = Step::Idle;
     xcb_atom_t m_asked = 0;     // the target asked for
+    qsizetype m_chosen = -1;    // its index in m_wanted
     bool m_incremental = false; // the data arrives in pieces
     QByteArray m_data;
-    QByteArray m_chosenFormat;
+    struct
+    {
+        bool active = false;
+        std::uint32_t offset = 0; // in 32-bit units, as the protocol counts
+        std::uint32_t remaining = 0;
+        QByteArray value;
+    } m_reading;
 };
 
 } // namespace desktop
