@@ -64,11 +64,11 @@ void mirvalInAndRepaint(benchmark::State &state)
 }
 BENCHMARK(mirvalInAndRepaint);
 
-// One change of a 100,000-character decimal entry: the reading alone, and the whole change of
-// the field (Qt's text layout, the handler, its red or white background).
+// One change of a decimal entry as long as a field holds: the reading alone, and the whole change
+// of the field (Qt's text layout, the handler, its red or white background).
 QString hugeEntry(int variant)
 {
-    QString text(100000, u'0');
+    QString text(forms::TextBox::longestText, u'0');
     text.back() = variant ? u'7' : u'x';
     return text;
 }

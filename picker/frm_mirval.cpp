@@ -100,16 +100,17 @@ void FRM_MIRVAL::setUpDesign()
         QIcon(QPixmap::fromImage(embedded(QStringLiteral(":/images/mirval.png"), "png"))));
 
     // Drawing order, back to front: the strip and the panel behind everything, the captions
-    // over the panel, the fields over the captions' lower parts, and the picture viewer, when it
-    // is panned there, over the whole panel.
+    // over the panel, the fields over the captions' lower parts, the picture viewer, when it is
+    // panned there, over the fields, sliders and badges, and the three buttons and the two pan
+    // sliders over the picture, so that however far it is panned it can be panned back or left.
     // clang-format off
     QWidget *const drawingOrder[] = {
         Image1, Shape1,
         Label2, Label4, Label8, Label12, Label1, Label3,
         Text1, Text2, Text6, Text9, Text8, Text7,
         R, G, B, Label5, Label6, Label7,
-        Command3, Command, Command2, Slider1, Slider2,
-        Picture2};
+        Picture2,
+        Command3, Command, Command2, Slider1, Slider2};
     // clang-format on
     for (QWidget *control : drawingOrder)
         control->raise();

@@ -1,5 +1,5 @@
 // The window's static design as a user sees it: pictures, captions shown whole, what is in view
-// at start-up, and the tab order. Run at Qt scale factors 1, 1.5 and 2.
+// at start-up, and the tab order. Run at Qt scale factors 1 to 2.
 #include "picker_fixture.h"
 
 #include <QFile>
@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -170,13 +173,16 @@ TEST_F(PickerTest, EveryTextIsShownWhole)
     }
 }
 
-// The columns that hold ink darker than the background, first and last.
-std::pair<int, int> inkColumns(const QImage &image, const QColor &background)
+// The first and last columns that hold ink: pixels at least `darker` below the background's
+// lightness; with 0, every pixel that is not the background.
+std::pair<int, int> inkColumns(const QImage &image, const QColor &background, int darker)
 {
     int first = image.width(), last = -1;
     for (int x = 0; x < image.width(); ++x) {
         for (int y = 0; y < image.height(); ++y) {
-            if (QColor(image.pixel(x, y)).lightness() < background.lightness() - 60) {
+            const QColor pixel(image.pixel(x, y));
+            if (darker > 0 ? pixel.lightness() < background.lightness() - darker
+                           : pixel != background) {
                 first = std::min(first, x);
                 last = std::max(last, x);
             }
@@ -185,29 +191,74 @@ std::pair<int, int> inkColumns(const QImage &image, const QColor &background)
     return {first, last};
 }
 
-// The channel whose two hexadecimal digits are the widest digit of `font`, so that a notation
-// made of it is the widest text its field can be given.
-int widestChannel(const QFont &font)
+// Colours whose notations take every width the notation fields can be given: the hexadecimal
+// digits of the first five places drawn from each class of digits of one advance in any mix, with
+// every digit last (its own overhang); and decimal values of seven and eight digits with every
+// first and last digit.
+std::vector<colour::Channels> notationSample(const QFont &font)
 {
     const QFontMetricsF metrics(font);
-    int widest = 0;
-    for (int digit = 1; digit < 16; ++digit) {
-        if (metrics.horizontalAdvance(QString::number(digit, 16).toUpper()) >
-            metrics.horizontalAdvance(QString::number(widest, 16).toUpper()))
-            widest = digit;
+    std::vector<std::vector<int>> classes; // digits by advance
+    std::vector<qreal> advances;
+    for (int digit = 0; digit < 16; ++digit) {
+        const qreal advance = metrics.horizontalAdvance(QString::number(digit, 16).toUpper());
+        const auto known = std::find(advances.begin(), advances.end(), advance);
+        if (known == advances.end()) {
+            advances.push_back(advance);
+            classes.push_back({digit});
+        } else {
+            classes[std::size_t(known - advances.begin())].push_back(digit);
+        }
     }
-    return widest * 16 + widest;
+    std::vector<colour::Channels> sample;
+    const auto add = [&](const std::array<int, 6> &digits) {
+        sample.push_back(
+            {digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]});
+    };
+    // Every mix of classes over five places, in ascending class order, each class's digits taken
+    // in turn so that every digit turns up.
+    std::array<int, 6> digits{};
+    std::array<std::size_t, 5> mix{};
+    std::size_t turn = 0;
+    const std::function<void(std::size_t, std::size_t)> fill = [&](std::size_t place,
+                                                                   std::size_t lowest) {
+        if (place == mix.size()) {
+            for (std::size_t p = 0; p < mix.size(); ++p) {
+                const auto &members = classes[mix[p]];
+                digits[p] = members[(turn + p) % members.size()];
+            }
+            ++turn;
+            for (int last = 0; last < 16; ++last) {
+                digits[5] = last;
+                add(digits);
+            }
+            return;
+        }
+        for (std::size_t c = lowest; c < classes.size(); ++c) {
+            mix[place] = c;
+            fill(place + 1, c);
+        }
+    };
+    fill(0, 0);
+    for (int first = 1; first <= 9; ++first) {
+        for (int last = 0; last <= 9; ++last) {
+            for (const int value : {first * 1000000 + last, 10000000 + first * 100000 + last}) {
+                sample.push_back(colour::split(value));
+            }
+        }
+    }
+    return sample;
 }
 
-// What the notation fields draw for the widest colour, white, black and the start-up grey:
-// every glyph of the text, as wide as the same text drawn with room to spare, and centred; the
-// design's face and size, condensed only where the text would not fit.
+// What the notation fields draw for a sample of colours that covers every width and every last
+// glyph a notation can have, and for white, black and the start-up grey: every glyph of the
+// text, with a clear pixel at either edge, as wide as the same text drawn with room to spare,
+// and centred; the design's face and size, condensed only where the text would not fit.
 TEST_F(PickerTest, NotationsAreDrawnWholeAndCentredForEveryColour)
 {
     const QFont design = window.Text2->font();
-    const int widest = widestChannel(design);
-    const colour::Channels colours[] = {
-        {widest, widest, widest}, {255, 255, 255}, {0, 0, 0}, {243, 243, 243}};
+    std::vector<colour::Channels> colours = notationSample(design);
+    colours.insert(colours.end(), {{255, 255, 255}, {0, 0, 0}, {243, 243, 243}});
     for (const colour::Channels &c : colours) {
         // Made current through the sliders, as a user makes it.
         window.R->setValue(c.red);
@@ -216,8 +267,8 @@ TEST_F(PickerTest, NotationsAreDrawnWholeAndCentredForEveryColour)
         ASSERT_EQ(window.Text2->text(), colour::rrggbbLiteral(c));
         for (auto *field : {window.Text1, window.Text2, window.Text6, window.Text7}) {
             SCOPED_TRACE(field->text().toStdString());
-            EXPECT_EQ(QFontInfo(field->font()).family(), QFontInfo(design).family());
-            EXPECT_EQ(field->font().pointSizeF(), design.pointSizeF());
+            ASSERT_EQ(QFontInfo(field->font()).family(), QFontInfo(design).family());
+            ASSERT_EQ(field->font().pointSizeF(), design.pointSizeF());
             QFont unstretched = field->font();
             unstretched.setStretch(QFont::Unstretched);
             const double natural = QFontMetricsF(unstretched).horizontalAdvance(field->text());
@@ -227,8 +278,11 @@ TEST_F(PickerTest, NotationsAreDrawnWholeAndCentredForEveryColour)
 
             const QColor background = field->palette().color(QPalette::Base);
             const QImage drawn = field->grab().toImage();
-            const auto [first, last] = inkColumns(drawn, background);
+            const auto [first, last] = inkColumns(drawn, background, 60);
             ASSERT_GE(last, 0) << "nothing drawn";
+            const auto [touchedFirst, touchedLast] = inkColumns(drawn, background, 0);
+            ASSERT_GT(touchedFirst, 0) << "touches the left edge";
+            ASSERT_LT(touchedLast, drawn.width() - 1) << "touches the right edge";
 
             QImage free(drawn.width() * 2, drawn.height(), QImage::Format_RGB32);
             free.setDevicePixelRatio(drawn.devicePixelRatio());
@@ -241,12 +295,14 @@ TEST_F(PickerTest, NotationsAreDrawnWholeAndCentredForEveryColour)
                     QRectF(0, 0, free.width() / free.devicePixelRatio(), field->height()),
                     Qt::AlignCenter, field->text());
             }
-            const auto [freeFirst, freeLast] = inkColumns(free, background);
-            EXPECT_LE(std::abs((last - first) - (freeLast - freeFirst)), 1)
+            const auto [freeFirst, freeLast] = inkColumns(free, background, 60);
+            ASSERT_LE(std::abs((last - first) - (freeLast - freeFirst)), 1)
                 << "drawn " << first << ".." << last << ", whole " << freeFirst << ".." << freeLast;
-            EXPECT_GT(first, 0) << "touches the left edge";
-            EXPECT_LT(last, drawn.width() - 1) << "touches the right edge";
-            EXPECT_LE(std::abs(first - (drawn.width() - 1 - last)), 2 * drawn.devicePixelRatio())
+            // Off the middle by no more than the same text drawn centred with room to spare, and
+            // a logical pixel: QLineEdit places a centred text at a whole one.
+            const double offMiddle = (first + last - (drawn.width() - 1)) / 2.0;
+            const double freeOffMiddle = (freeFirst + freeLast - (free.width() - 1)) / 2.0;
+            ASSERT_LE(std::abs(offMiddle - freeOffMiddle), drawn.devicePixelRatio() + 0.5)
                 << first << " " << last << " of " << drawn.width();
         }
     }

@@ -162,16 +162,17 @@ TEST_F(EntryTest, AnRrggbbNotationPastedBackGivesTheSameColour)
     EXPECT_EQ(channels(), (Channels{18, 52, 86}));
 }
 
-// Pasted text of any kind and size is taken whole. (What it costs: bench_refresh.)
+// Pasted text of any kind, as long as a field holds, is taken whole. (What it costs:
+// bench_refresh.)
 TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
 {
     QString huge;
     const QString pieces[] = {
         u"12"_s,     u"Ф"_s, u"\U0001F600"_s,        u"\t"_s, u"\u0007"_s, u"&H"_s,
         u"\u202E"_s, u"9"_s, QString(QChar(0xD800)), u"."_s};
-    for (int i = 0; huge.size() < 100000; ++i)
+    for (int i = 0; huge.size() < forms::TextBox::longestText; ++i)
         huge += pieces[i % std::size(pieces)];
-    huge.truncate(100000);
+    huge.truncate(forms::TextBox::longestText);
 
     window.ToRGB(compose(1, 2, 3));
     pasteInto(window.Text9, huge);
@@ -179,7 +180,7 @@ TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
     EXPECT_EQ(window.Text9->backColour(), red);
     EXPECT_EQ(channels(), (Channels{1, 2, 3}));
 
-    pasteInto(window.Text9, QString(100000, u'0') + u"33023"_s);
+    pasteInto(window.Text9, QString(forms::TextBox::longestText - 5, u'0') + u"33023"_s);
     EXPECT_EQ(window.Text9->backColour(), white);
     EXPECT_EQ(channels(), (Channels{255, 128, 0}));
 
@@ -189,7 +190,7 @@ TEST_F(EntryTest, HugePastesAreHandledAtOnceAndKeptAsPasted)
     EXPECT_EQ(channels(), readRrggbbEntry(huge));
 }
 
-// A field holds at most 131,072 characters: a paste of ten million is cut there, and the field
+// A field holds at most 8,192 characters: a paste of ten million is cut there, and the field
 // judges what it holds.
 TEST_F(EntryTest, AHugePasteIsCutToWhatAFieldHolds)
 {

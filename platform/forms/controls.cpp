@@ -1,20 +1,26 @@
 #include "platform/forms/controls.h"
 
+#include "platform/desktop/clipboard_reader.h"
 #include "platform/desktop/colours.h"
 #include "platform/forms/colours.h"
 #include "platform/forms/failure.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QWindow>
 
@@ -133,9 +139,28 @@ void Slider::sliderChange(SliderChange change)
         update(QRect(0, span.top() - 2, width(), span.height() + 4));
 }
 
-void Slider::paintEvent(QPaintEvent *event)
+void Slider::paintEvent(QPaintEvent *)
 {
-    QSlider::paintEvent(event);
+    // Painted as QSlider paints itself, with two differences. The tick marks are drawn on their
+    // own: drawn together with the groove, Fusion gives them the highlighted colour whenever it
+    // has just drawn that groove afresh rather than from its pixmap cache, which at fractional
+    // scales, with grooves of several device sizes, highlights the ticks of whichever slider
+    // painted first. And the focus shows on the thumb whenever the slider has it, not only
+    // after keyboard navigation: it tells which channel the arrow keys move.
+    QPainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    if (hasFocus())
+        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    else
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    if (tickPosition() != NoTicks) {
+        QStyleOptionSlider ticks = option;
+        ticks.subControls = QStyle::SC_SliderTickmarks;
+        style()->drawComplexControl(QStyle::CC_Slider, &ticks, &painter, this);
+    }
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
     m_painted = true;
     m_paintedPosition = sliderPosition();
 }
@@ -184,18 +209,97 @@ TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
-    // A paste longer than the room left in the field is cut to the room before the field takes
-    // it: Qt cuts it itself at a cost that grows with the square of the room, a second and more.
-    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
-        const QString pasted = QGuiApplication::clipboard()->text();
-        const qsizetype room = maxLength() - (text().size() - selectedText().size());
-        if (pasted.size() > room) {
-            insert(pasted.left(qMax<qsizetype>(0, room)));
-            event->accept();
-            return;
-        }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFrom(QClipboard::Clipboard);
+        event->accept();
+        return;
     }
     TextBoxBase::keyPressEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the primary selection where it was pressed, as in any field.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        pasteFrom(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    TextBoxBase::mouseReleaseEvent(event);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // QLineEdit's own menu, item for item, but for the one thing its own does that waits for
+    // another program: asking the clipboard whether it holds text, to enable "Paste". Here
+    // "Paste" is enabled in any editable field and pastes as the keys do.
+    const auto withShortcut = [](const QString &text, QKeySequence::StandardKey key) {
+        if (!QGuiApplication::styleHints()->showShortcutsInContextMenus())
+            return text;
+        const QKeySequence shortcut(key);
+        return shortcut.isEmpty() ? text
+                                  : text + u'\t' + shortcut.toString(QKeySequence::NativeText);
+    };
+    const auto icon = [](const char *name) { return QIcon::fromTheme(QLatin1String(name)); };
+    QMenu *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText() && echoMode() == Normal;
+    if (editable) {
+        QAction *undoAction = menu->addAction(
+            icon("edit-undo"), withShortcut(QLineEdit::tr("&Undo"), QKeySequence::Undo), this,
+            &QLineEdit::undo);
+        undoAction->setEnabled(isUndoAvailable());
+        QAction *redoAction = menu->addAction(
+            icon("edit-redo"), withShortcut(QLineEdit::tr("&Redo"), QKeySequence::Redo), this,
+            &QLineEdit::redo);
+        redoAction->setEnabled(isRedoAvailable());
+        menu->addSeparator();
+        menu->addAction(icon("edit-cut"), withShortcut(QLineEdit::tr("Cu&t"), QKeySequence::Cut),
+                        this, &QLineEdit::cut)
+            ->setEnabled(selected);
+    }
+    menu->addAction(icon("edit-copy"), withShortcut(QLineEdit::tr("&Copy"), QKeySequence::Copy),
+                    this, &QLineEdit::copy)
+        ->setEnabled(selected);
+    if (editable) {
+        menu->addAction(icon("edit-paste"),
+                        withShortcut(QLineEdit::tr("&Paste"), QKeySequence::Paste), this,
+                        [this] { pasteFrom(QClipboard::Clipboard); });
+        menu->addAction(icon("edit-delete"), QLineEdit::tr("Delete"), this, &QLineEdit::del)
+            ->setEnabled(!text().isEmpty() && hasSelectedText());
+    }
+    menu->addSeparator();
+    menu->addAction(icon("edit-select-all"),
+                    withShortcut(QLineEdit::tr("Select All"), QKeySequence::SelectAll), this,
+                    &QLineEdit::selectAll)
+        ->setEnabled(!text().isEmpty() && selectedText().size() != text().size());
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void TextBox::pasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    if (!m_clipboard) {
+        m_clipboard = new desktop::ClipboardTextReader(longestText, this);
+        connect(m_clipboard, &desktop::ClipboardTextReader::finished, this, &TextBox::pasted);
+    }
+    m_clipboard->read(mode);
+}
+
+void TextBox::pasted(const QString &text, QClipboard::Mode mode)
+{
+    if (isReadOnly() || text.isEmpty())
+        return;
+    if (mode == QClipboard::Selection)
+        deselect(); // the selection is pasted at the caret, not over itself
+    // Cut to the room left here, once: Qt would cut it again at a cost that grows with the square
+    // of the room.
+    const qsizetype room = maxLength() - (this->text().size() - selectedText().size());
+    insert(text.left(qMax<qsizetype>(0, room)));
 }
 
 void TextBox::changeEvent(QEvent *event)
@@ -237,20 +341,20 @@ void TextBox::fitText()
 {
     if (!m_shrinkToFit)
         return;
-    // The design's face and size where the text fits, with a pixel clear of either edge;
+    // The design's face and size where the text fits with a clear pixel at either edge;
     // otherwise the same face condensed only as far as the text needs. A condensed face is as
-    // wide as the design's in proportion to its stretch (Qt condenses a face by scaling it),
-    // to within a fraction of a pixel over a notation.
+    // wide as the design's in proportion to its stretch (Qt condenses a face by scaling it), to
+    // within a fraction of a pixel over a notation.
+    // QLineEdit places a centred text at a whole pixel, up to a pixel left of the middle, and
+    // the ink of its first and last glyphs may reach beyond their advances: the room is what is
+    // left when both are allowed for on either side.
     const QString shown = text();
-    const int room = width() - 2;
     int stretch = QFont::Unstretched;
-    if (shown.size() <= longestFitted) {
-        const qreal natural = naturalWidth(shown);
-        if (qRound(natural) > room) {
-            stretch = int(int(QFont::Unstretched) * room / natural);
-            while (stretch >= narrowestStretch &&
-                   qRound(natural * stretch / int(QFont::Unstretched)) > room)
-                --stretch;
+    if (!shown.isEmpty() && shown.size() <= longestFitted) {
+        const Extent extent = naturalExtent(shown);
+        const qreal room = width() - 2 * (1 + 1 + extent.overhang);
+        if (extent.advance > room) {
+            stretch = int(int(QFont::Unstretched) * room / extent.advance);
             if (stretch < narrowestStretch)
                 stretch = QFont::Unstretched; // too long to condense: it scrolls
         }
@@ -266,42 +370,56 @@ void TextBox::fitText()
     m_fitting = false;
 }
 
-qreal TextBox::naturalWidth(const QString &shown)
+TextBox::Extent TextBox::naturalExtent(const QString &shown)
 {
     // A notation changes with every colour; laying it out afresh each time only to measure it
     // would cost as much as showing it. A text of plain Latin characters is as wide as its
-    // characters and the kerning of each neighbouring pair, both measured once and kept.
+    // characters and the kerning of each neighbouring pair, both measured once and kept, and its
+    // ink reaches beyond that by the overhangs of its first and last characters.
     Widths &known = m_widths;
     std::optional<QFontMetricsF> metrics;
-    const auto measure = [&](const QString &part) {
+    const auto measured = [&]() -> const QFontMetricsF & {
         if (!metrics) {
             QFont design = font();
             design.setStretch(QFont::Unstretched);
             metrics.emplace(design);
         }
-        return metrics->horizontalAdvance(part);
+        return *metrics;
+    };
+    const auto overhangs = [&](QChar first, QChar last) {
+        return qMax(qMax<qreal>(0, -measured().leftBearing(first)),
+                    qMax<qreal>(0, -measured().rightBearing(last)));
     };
     qreal total = 0;
     char16_t previous = 0;
     for (const QChar c : shown) {
         const char16_t code = c.unicode();
-        if (code < 0x20 || code > 0x7E)
-            return measure(shown); // anything else is laid out whole
+        if (code < 0x20 || code > 0x7E) // anything else is laid out whole
+            return {measured().horizontalAdvance(shown), overhangs(shown.front(), shown.back())};
         auto advance = known.advances.find(code);
         if (advance == known.advances.end())
-            advance = known.advances.insert(code, measure(QString(c)));
+            advance = known.advances.insert(code, measured().horizontalAdvance(QString(c)));
         total += *advance;
         if (previous) {
             const quint32 pair = quint32(previous) << 16 | code;
             auto kerning = known.kerning.find(pair);
             if (kerning == known.kerning.end())
-                kerning = known.kerning.insert(pair, measure(QString(QChar(previous)) + c) -
-                                                         known.advances.value(previous) - *advance);
+                kerning = known.kerning.insert(
+                    pair, measured().horizontalAdvance(QString(QChar(previous)) + c) -
+                              known.advances.value(previous) - *advance);
             total += *kerning;
         }
         previous = code;
     }
-    return total;
+    const auto bearing = [&](QHash<char16_t, qreal> &kept, char16_t code, bool left) {
+        auto found = kept.find(code);
+        if (found == kept.end())
+            found = kept.insert(code, left ? measured().leftBearing(QChar(code))
+                                           : measured().rightBearing(QChar(code)));
+        return qMax<qreal>(0, -*found);
+    };
+    return {total, qMax(bearing(known.leftBearings, shown.front().unicode(), true),
+                        bearing(known.rightBearings, shown.back().unicode(), false))};
 }
 
 void TextBox::replaceText(const QString &text)
@@ -482,13 +600,41 @@ void PictureBox::setPicture(const QImage &picture)
     update();
 }
 
+QRect PictureBox::shownDeviceRect() const
+{
+    // Qt clips a widget's painting to its rectangle with each edge rounded to the nearest device
+    // pixel edge, so at a fractional scale the box shows a device pixel more or less at an edge
+    // than its logical size would say.
+    const double ratio = devicePixelRatioF();
+    const QRectF logical(QPointF(mapTo(window(), QPoint(0, 0))), QSizeF(size()));
+    const QPoint topLeft(qRound(logical.left() * ratio), qRound(logical.top() * ratio));
+    const QPoint end(qRound(logical.right() * ratio), qRound(logical.bottom() * ratio));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
+std::optional<QPoint> PictureBox::shownPixelAt(QPointF inBox) const
+{
+    // The device pixel of the window under the place; painted by the box, it shows the picture
+    // pixel under its centre (see paintEvent), the nearest one at the rounded edges.
+    const double ratio = devicePixelRatioF();
+    const QPointF origin(mapTo(window(), QPoint(0, 0)));
+    const QPointF inWindow = (inBox + origin) * ratio;
+    // The small bias keeps a whole device pixel divided and multiplied by the ratio whole.
+    const QPoint device(int(std::floor(inWindow.x() + 1e-6)), int(std::floor(inWindow.y() + 1e-6)));
+    if (!shownDeviceRect().contains(device))
+        return std::nullopt;
+    const QPointF centre = (QPointF(device) + QPointF(0.5, 0.5)) / ratio - origin;
+    return QPoint(qBound(0, int(std::floor(centre.x())), width() - 1),
+                  qBound(0, int(std::floor(centre.y())), height() - 1));
+}
+
 colour::ColourValue PictureBox::point(double x, double y) const
 {
-    const double px = std::floor(x / twipsPerPixel), py = std::floor(y / twipsPerPixel);
-    if (!(px >= 0 && py >= 0 && px < width() && py < height()))
+    const std::optional<QPoint> pixel = shownPixelAt(QPointF(x, y) / twipsPerPixel);
+    if (!pixel)
         return -1;
-    if (px < m_shown.width() && py < m_shown.height())
-        return desktop::fromQColor(QColor::fromRgb(m_shown.pixel(int(px), int(py))));
+    if (m_shown.rect().contains(*pixel))
+        return desktop::fromQColor(QColor::fromRgb(m_shown.pixel(*pixel)));
     return desktop::fromQColor(m_background);
 }
 
@@ -570,15 +716,15 @@ void PictureBox::showEvent(QShowEvent *event)
 bool PictureBox::eventFilter(QObject *watched, QEvent *event)
 {
     // Qt hands a movement to the control under the pointer's position rounded to a whole logical
-    // pixel, so the far half of the box's last logical column and row goes to whatever lies
-    // beyond; a movement there is over the box all the same.
+    // pixel, so a device pixel that the box shows at its rounded edges may go to whatever lies
+    // beyond; a movement there is over the box all the same. Over a control placed above the
+    // box, within the box's rectangle, it is that control's.
     if (event->type() == QEvent::MouseMove && isVisible() && watched == window()->windowHandle()) {
         const auto *move = static_cast<const QMouseEvent *>(event);
         m_windowMove = {move->timestamp(), move->scenePosition()};
         const QPointF at = pixelCentre(this, move->scenePosition());
-        const bool over = at.x() >= 0 && at.y() >= 0 && at.x() < width() && at.y() < height();
-        QWidget *receiver = window()->childAt(move->scenePosition().toPoint());
-        if (over && receiver != this && move->buttons() == Qt::NoButton)
+        if (move->buttons() == Qt::NoButton && shownPixelAt(at) &&
+            !geometry().contains(move->scenePosition().toPoint()))
             emit mouseMove(move->buttons(), toTwips(at));
     }
     return false;
@@ -591,7 +737,10 @@ void PictureBox::mouseMoveEvent(QMouseEvent *event)
     const QPointF at = event->timestamp() != 0 && event->timestamp() == m_windowMove.timestamp
                            ? pixelCentre(this, m_windowMove.position)
                            : pixelUnder(this, event);
-    emit mouseMove(event->buttons(), toTwips(at));
+    // Hovering, only what the box shows is picked; a device pixel at its edge that shows what
+    // lies beside it picks nothing. Dragged from the box, the pointer reads beyond it too.
+    if (event->buttons() != Qt::NoButton || shownPixelAt(at))
+        emit mouseMove(event->buttons(), toTwips(at));
 }
 
 } // namespace forms

@@ -7,6 +7,7 @@
 #include "colour/colour.h"
 #include "platform/forms/twips.h"
 
+#include <QClipboard>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -22,6 +23,10 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+namespace desktop {
+class ClipboardTextReader;
+}
 
 namespace forms {
 
@@ -103,9 +108,11 @@ class TextBox final : public TextBoxBase
 
 public:
     // The most characters a field holds; a longer paste is cut there. Qt lays a field's text out
-    // as one line and goes over all of it at every caret blink and repaint, so a field of
-    // millions of characters would answer only every second or so.
-    static constexpr int longestText = 128 * 1024;
+    // as one line and goes over all of it whenever it changes and at every caret blink and
+    // repaint, at a cost that depends on the scripts and fonts it holds: 8,192 characters of
+    // any mix lay out in a few tens of milliseconds, 131,072 of mixed scripts take up to half a
+    // second each time.
+    static constexpr int longestText = 8 * 1024;
 
     explicit TextBox(QWidget *parent);
 
@@ -131,24 +138,41 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Every way text is pasted in (the paste keys, the context menu, the middle button) reads
+    // it without waiting for the program that holds it: the text goes in once it has come, cut
+    // to the room left, or nothing goes in when it does not come in time.
+    void pasteFrom(QClipboard::Mode mode);
+    void pasted(const QString &text, QClipboard::Mode mode);
+
     void fitTextMargins();
     void fitText();
-    // The width of `shown` in the field's face unstretched.
-    qreal naturalWidth(const QString &shown);
+    // The width of `shown` in the field's face unstretched, and how far the ink of its first
+    // or last glyph reaches beyond it on either side, the farther of the two.
+    struct Extent
+    {
+        qreal advance = 0;
+        qreal overhang = 0;
+    };
+    Extent naturalExtent(const QString &shown);
 
+    desktop::ClipboardTextReader *m_clipboard = nullptr; // made for the first paste
     colour::ColourValue m_backColour = 0;
     bool m_shrinkToFit = false;
     bool m_fitting = false;
-    // Widths of characters and the kerning between pairs of them, in the face unstretched.
+    // Widths and bearings of characters and the kerning between pairs of them, in the face
+    // unstretched.
     struct Widths
     {
         QHash<char16_t, qreal> advances;
         QHash<quint32, qreal> kerning;
+        QHash<char16_t, qreal> leftBearings, rightBearings;
     } m_widths;
 };
 
@@ -249,7 +273,8 @@ public:
 
     // Shows `picture`, with transparent parts over the background, and takes its size.
     void setPicture(const QImage &picture);
-    // The colour value the box shows at (x, y) in twips, -1 outside the box.
+    // The colour value the box shows at (x, y) in twips, to the device pixel: -1 where the box
+    // shows nothing, outside it or on a device pixel at its edge that shows what lies beside it.
     colour::ColourValue point(double x, double y) const;
 
     void setLeft(double twips);
@@ -271,6 +296,11 @@ protected:
 
 private:
     void applyPlace();
+    // The device pixels of the window that the box paints.
+    QRect shownDeviceRect() const;
+    // The picture pixel shown on the device pixel under a place in the box (in logical pixels),
+    // none where the box does not paint that device pixel.
+    std::optional<QPoint> shownPixelAt(QPointF inBox) const;
 
     QImage m_shown; // what the box shows, opaque
     QColor m_background;

@@ -7,9 +7,11 @@
 #include "platform/desktop/x11_screen.h"
 #include "x11_support.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 using namespace colour;
@@ -37,13 +40,16 @@ protected:
         ASSERT_TRUE(x11::waitFor([&] { return window.windowHandle()->frameMargins().top() > 0; }))
             << "these tests need a window manager";
     }
-    void TearDown() override
+    void TearDown() override { stopServers(); }
+
+    void stopServers()
     {
         for (QProcess *p : m_servers) {
             p->kill();
             p->waitForFinished();
             delete p;
         }
+        m_servers.clear();
     }
 
     // Where a point of a control is, in the server's pixels.
@@ -68,21 +74,84 @@ protected:
         return QString::fromUtf8(xclip.readAllStandardOutput());
     }
 
-    // Another program puts `data` on the clipboard as `type` and keeps serving it.
-    void offerOnClipboard(const QByteArray &data, const QString &type)
+    // Another program puts `data` on the clipboard (or the primary selection) as `type` and
+    // keeps serving it.
+    void offerOnClipboard(const QByteArray &data, const QString &type,
+                          QClipboard::Mode mode = QClipboard::Clipboard)
     {
+        // It takes over from the programs that served earlier offers.
+        stopServers();
         auto *xclip = new QProcess;
         m_servers.push_back(xclip);
-        xclip->start(u"xclip"_s,
-                     {u"-selection"_s, u"clipboard"_s, u"-t"_s, type, u"-i"_s, u"-quiet"_s});
+        xclip->start(u"xclip"_s, {u"-selection"_s,
+                                  mode == QClipboard::Selection ? u"primary"_s : u"clipboard"_s,
+                                  u"-t"_s, type, u"-i"_s, u"-quiet"_s});
         ASSERT_TRUE(xclip->waitForStarted());
         xclip->write(data);
         xclip->closeWriteChannel();
         ASSERT_TRUE(x11::waitFor([&] {
-            const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
-            return offered && offered->hasFormat(type);
+            const QMimeData *offered = QGuiApplication::clipboard()->mimeData(mode);
+            // Qt names X11's text format as the MIME type it stands for.
+            return offered && offered->hasFormat(type == u"UTF8_STRING"_s ? u"text/plain"_s : type);
         })) << "the clipboard never offered "
             << type.toStdString();
+    }
+
+    // Text goes into a field by one of the ways a user pastes, with real input.
+    enum class PasteRoute
+    {
+        ControlV,
+        ShiftInsert,
+        ContextMenu,
+        MiddleButton
+    };
+    static constexpr PasteRoute everyRoute[] = {PasteRoute::ControlV, PasteRoute::ShiftInsert,
+                                                PasteRoute::ContextMenu, PasteRoute::MiddleButton};
+    static const char *name(PasteRoute route)
+    {
+        switch (route) {
+        case PasteRoute::ControlV:
+            return "Ctrl+V";
+        case PasteRoute::ShiftInsert:
+            return "Shift+Insert";
+        case PasteRoute::ContextMenu:
+            return "the context menu";
+        case PasteRoute::MiddleButton:
+            return "the middle button";
+        }
+        return "";
+    }
+    void pasteBy(PasteRoute route, forms::TextBox *field)
+    {
+        const QPoint at = onScreen(field, QPointF(field->width() - 3, field->height() / 2.0));
+        switch (route) {
+        case PasteRoute::ControlV:
+            x11::xdotool({u"key"_s, u"ctrl+v"_s});
+            return;
+        case PasteRoute::ShiftInsert:
+            x11::xdotool({u"key"_s, u"shift+Insert"_s});
+            return;
+        case PasteRoute::ContextMenu: {
+            x11::xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()),
+                          u"click"_s, u"3"_s});
+            QWidget *menu = nullptr;
+            ASSERT_TRUE(x11::waitFor([&] { return (menu = QApplication::activePopupWidget()); }))
+                << "no context menu";
+            QAction *paste = nullptr;
+            for (QAction *action : menu->actions())
+                if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                    paste = action;
+            ASSERT_TRUE(paste) << "no paste in the context menu";
+            ASSERT_TRUE(paste->isEnabled());
+            paste->trigger();
+            menu->close();
+            return;
+        }
+        case PasteRoute::MiddleButton:
+            x11::xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()),
+                          u"click"_s, u"2"_s});
+            return;
+        }
     }
 
     std::vector<QProcess *> m_servers;
@@ -344,8 +413,9 @@ TEST_F(ClipboardTest, PicturesThatCannotBeReadLeaveTheViewerAsItWas)
     }
 }
 
-// A program that holds the clipboard, of the test's own, over a connection of its own: it never
-// answers a request, or it answers only the request for the list of formats, naming PNG.
+// A program that holds the clipboard (or another selection), of the test's own, over a
+// connection of its own: it never answers a request, or it answers only the request for the
+// list of formats, naming PNG.
 class ClipboardHolder
 {
 public:
@@ -355,14 +425,14 @@ public:
         FormatsOnly
     };
 
-    explicit ClipboardHolder(Answers answers)
+    explicit ClipboardHolder(Answers answers, const char *selection = "CLIPBOARD")
     {
         m_connection = xcb_connect(nullptr, nullptr);
         const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, root->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        m_clipboard = atom("CLIPBOARD");
+        m_clipboard = atom(selection);
         m_targets = atom("TARGETS");
         m_png = atom("image/png");
         xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
@@ -463,6 +533,77 @@ TEST_F(ClipboardTest, AClipboardHolderThatDoesNotAnswerFreezesNothing)
             EXPECT_EQ(holder.requestsForPng, 1);
             EXPECT_EQ(holder.otherRequests, 0);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Text that another program holds is pasted by every route, the clipboard's by the keys and the
+// menu, the primary selection's by the middle button; ten million characters are cut to the
+// field's room.
+TEST_F(ClipboardTest, TextFromAnotherProgramIsPastedByEveryRoute)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString huge(10'000'000, u'7');
+    for (const auto route : everyRoute) {
+        SCOPED_TRACE(name(route));
+        const auto mode =
+            route == PasteRoute::MiddleButton ? QClipboard::Selection : QClipboard::Clipboard;
+        for (const QString &text : {u"&H00Ф1A2B&"_s, huge}) {
+            offerOnClipboard(text.toUtf8(), u"UTF8_STRING"_s, mode);
+            window.Text8->clear();
+            window.Text8->setFocus(Qt::MouseFocusReason);
+            ASSERT_NO_FATAL_FAILURE(pasteBy(route, window.Text8));
+            ASSERT_TRUE(x11::waitFor([&] { return !window.Text8->text().isEmpty(); }, 5000))
+                << "nothing pasted";
+            EXPECT_EQ(window.Text8->text(), text.left(forms::TextBox::longestText));
+        }
+    }
+}
+
+// A holder of the clipboard and of the primary selection that never answers: by every route the
+// window keeps answering (a key typed meanwhile goes in), the paste gives up once the holder's
+// time is out and puts nothing in.
+TEST_F(ClipboardTest, PastingFromAHolderThatDoesNotAnswerFreezesNothing)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ClipboardHolder clipboard(ClipboardHolder::None, "CLIPBOARD");
+    ClipboardHolder selection(ClipboardHolder::None, "PRIMARY");
+    ASSERT_TRUE(x11::waitFor([] {
+        return !QGuiApplication::clipboard()->ownsClipboard() &&
+               !QGuiApplication::clipboard()->ownsSelection();
+    }));
+    for (const auto route : everyRoute) {
+        SCOPED_TRACE(name(route));
+        window.Text9->setText(u"12"_s);
+        window.Text9->setFocus(Qt::MouseFocusReason);
+        window.Text9->end(false);
+        // The field's reader, made for its first paste.
+        desktop::ClipboardTextReader *reader = nullptr;
+        const auto readerOf = [&] {
+            return reader = window.Text9->findChild<desktop::ClipboardTextReader *>();
+        };
+        std::optional<QSignalSpy> ended;
+        if (readerOf())
+            ended.emplace(reader, &desktop::ClipboardTextReader::finished);
+        ASSERT_NO_FATAL_FAILURE(pasteBy(route, window.Text9));
+        if (!ended) {
+            ASSERT_TRUE(x11::waitFor(readerOf)) << "no paste began";
+            ended.emplace(reader, &desktop::ClipboardTextReader::finished);
+        }
+        // A key typed while the holder keeps the paste waiting goes in at once.
+        window.Text9->end(false);
+        x11::xdotool({u"key"_s, u"3"_s});
+        EXPECT_TRUE(x11::waitFor([&] { return window.Text9->text() == u"123"_s; }))
+            << "the window did not answer: " << window.Text9->text().toStdString();
+        EXPECT_TRUE(ended->isEmpty()) << "the key waited for the holder";
+        ASSERT_TRUE(!ended->isEmpty() || ended->wait(10000)) << "the paste never ended";
+        EXPECT_TRUE(ended->front().front().toString().isEmpty());
+        EXPECT_EQ(window.Text9->text(), u"123"_s) << "nothing pasted";
     }
 }
 
