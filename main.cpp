@@ -7,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     forms::application::preferX11();
+    forms::application::leaveAbsentSessionBusAbsent();
     QApplication app(argc, argv);
     forms::application::loadQtTranslation(app);
     QApplication::setApplicationName(forms::application::title());

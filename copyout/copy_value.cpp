@@ -3,7 +3,7 @@
 #include "picker/design.h"
 #include "picker/frm_mirval.h"
 #include "platform/forms/clipboard.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 #include "platform/forms/message_box.h"
 
 CopyValue::CopyValue(FRM_MIRVAL &window) : m_window(window)
@@ -15,7 +15,7 @@ CopyValue::CopyValue(FRM_MIRVAL &window) : m_window(window)
 
 void CopyValue::notation_Click(const forms::TextBox *notation)
 {
-    forms::attempt([&] {
+    failure::attempt([&] {
         forms::clipboard::clear();
         forms::clipboard::setText(notation->text());
         forms::msgBox(&m_window, design::copiedMessage.toString());

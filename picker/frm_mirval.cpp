@@ -2,7 +2,7 @@
 
 #include "picker/design.h"
 #include "platform/forms/application.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 #include "platform/forms/fonts.h"
 
 #include <QIcon>
@@ -14,7 +14,7 @@
 #include <utility>
 
 using namespace colour;
-using forms::attempt;
+using failure::attempt;
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "picker/frm_mirval.h"
 #include "platform/desktop/clipboard_reader.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
-using forms::attempt;
+using failure::attempt;
 
 ClipboardViewer::ClipboardViewer(FRM_MIRVAL &window)
     : m_window(window), m_clipboard(new desktop::ClipboardPictureReader(this))

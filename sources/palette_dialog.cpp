@@ -2,9 +2,9 @@
 
 #include "colour/colour.h"
 #include "picker/frm_mirval.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
-using forms::attempt;
+using failure::attempt;
 
 PaletteDialog::PaletteDialog(FRM_MIRVAL &window) : m_window(window)
 {
@@ -19,7 +19,7 @@ void PaletteDialog::Command3_Click()
         // The dialog opens at the colour it is given and fails when it is cancelled, which
         // ends the handler here. The decimal notation normally shows the current colour; one
         // the user has edited into something that is not a number keeps the dialog closed.
-        m_window.CD1->setColour(forms::require(colour::readDecimalEntry(m_window.Text1->text()),
+        m_window.CD1->setColour(failure::require(colour::readDecimalEntry(m_window.Text1->text()),
                                                "the notation is not a number"));
         m_window.CD1->showColour();
         m_window.ToRGB(m_window.CD1->colour());

@@ -2,9 +2,9 @@
 
 #include "picker/frm_mirval.h"
 #include "platform/desktop/screen.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
-using forms::attempt;
+using failure::attempt;
 
 ScreenSampling::ScreenSampling(FRM_MIRVAL &window) : m_window(window)
 {

@@ -3,9 +3,9 @@
 #include "colour/colour.h"
 #include "picker/design.h"
 #include "picker/frm_mirval.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
-using forms::attempt;
+using failure::attempt;
 
 TypedEntry::TypedEntry(FRM_MIRVAL &window) : m_window(window)
 {
@@ -18,7 +18,7 @@ void TypedEntry::Text9_Change()
     const bool ok = attempt([&] {
         m_window.Text9->setBackColour(design::acceptedEntry);
         m_window.MIRVAL_IN(
-            forms::require(colour::readDecimalEntry(m_window.Text9->text()), "not a number"));
+            failure::require(colour::readDecimalEntry(m_window.Text9->text()), "not a number"));
     });
     if (!ok)
         attempt([&] { m_window.Text9->setBackColour(design::refusedEntry); });

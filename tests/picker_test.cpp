@@ -2,7 +2,7 @@
 #include "picker_fixture.h"
 #include "platform/forms/application.h"
 #include "platform/forms/colours.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -133,7 +133,7 @@ TEST_F(PickerTest, MirvalInRefusesWhatNoBackgroundTakes)
         ColourValue(0x8000001Fu)}; // beyond the named colours
     for (ColourValue refused : refusedValues) {
         SCOPED_TRACE(refused);
-        EXPECT_THROW(window.MIRVAL_IN(refused), forms::Failure);
+        EXPECT_THROW(window.MIRVAL_IN(refused), failure::Failure);
         EXPECT_EQ(window.backColour(), 15987699);
         EXPECT_EQ(channels(), (Channels{243, 243, 243}));
     }

@@ -1,6 +1,7 @@
 #include "platform/forms/application.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QtGlobal>
 #include <QTranslator>
@@ -27,6 +28,19 @@ void preferX11()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
+}
+
+void leaveAbsentSessionBusAbsent()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists())
+        return; // libdbus finds it there
+    // An address that libdbus knows as "no bus": neither autolaunch nor any connection.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 #endif
 }
 

@@ -34,4 +34,10 @@ bool loadQtTranslation(QCoreApplication &application, const QString &folder = {}
 // chose stays chosen.
 void preferX11();
 
+// Before the application object exists: where no session bus is set (no address in the
+// environment, none at the standard per-user place), Qt's first use of D-Bus would have libdbus
+// launch a bus of its own, which writes under the home folder and outlives the program. The
+// session bus is turned off instead: the program then writes nothing and starts nothing.
+void leaveAbsentSessionBusAbsent();
+
 } // namespace forms::application

@@ -1,7 +1,7 @@
 #include "platform/forms/colour_dialog.h"
 
 #include "platform/desktop/colours.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
 #include <QColorDialog>
 
@@ -18,7 +18,7 @@ void ColourDialog::showColour()
     QColorDialog dialog(initial, qobject_cast<QWidget *>(parent()));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
-        fail("the colour dialog was cancelled");
+        failure::fail("the colour dialog was cancelled");
     m_colour = desktop::fromQColor(dialog.selectedColor());
 }
 

@@ -1,13 +1,13 @@
 #include "platform/forms/colours.h"
 
 #include "platform/desktop/colours.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
 namespace forms {
 
 QColor backgroundColour(colour::ColourValue value)
 {
-    return require(desktop::shownColour(value), "the colour value is not a background colour");
+    return failure::require(desktop::shownColour(value), "the colour value is not a background colour");
 }
 
 } // namespace forms

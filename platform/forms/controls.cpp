@@ -3,7 +3,7 @@
 #include "platform/desktop/clipboard_reader.h"
 #include "platform/desktop/colours.h"
 #include "platform/forms/colours.h"
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -590,7 +590,7 @@ void PictureBox::setPicture(const QImage &picture)
     // opaque and every pixel reads as what is on screen.
     QImage shown(picture.size(), QImage::Format_RGB32);
     if (shown.isNull() && !picture.isNull())
-        fail("no memory for the picture");
+        failure::fail("no memory for the picture");
     shown.fill(m_background);
     QPainter(&shown).drawImage(0, 0, picture);
     m_shown = std::move(shown);

@@ -1,4 +1,5 @@
-// The one failure mechanism every handler uses.
+// The one failure mechanism: every handler of the window and every entry from the desktop into
+// the program (callbacks, socket notifiers, D-Bus replies, other threads) goes through it.
 //
 // A platform operation or conversion that cannot do what it was asked raises Failure. A handler
 // runs its steps through attempt(), which stops at the first failure and keeps what the steps
@@ -14,7 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace forms {
+namespace failure {
 
 class Failure : public std::runtime_error
 {
@@ -56,4 +57,4 @@ bool attempt(Steps &&steps, const char *handler = __builtin_FUNCTION(),
     return false;
 }
 
-} // namespace forms
+} // namespace failure

@@ -1,8 +1,8 @@
-#include "platform/forms/failure.h"
+#include "platform/failure/failure.h"
 
 #include <QLoggingCategory>
 
-namespace forms {
+namespace failure {
 namespace {
 
 // Debug messages are off unless the logging rules turn them on.
@@ -19,4 +19,4 @@ void logFailure(const char *handler, int line, const char *what) noexcept
     }
 }
 
-} // namespace forms
+} // namespace failure
