@@ -1,5 +1,8 @@
 #include "platform/desktop/portal_screen.h"
 
+#include "platform/desktop/frame_store.h"
+#include "platform/failure/failure.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -139,15 +142,16 @@ private:
         pw_stream *stream = nullptr;
         spa_hook listener{};
         spa_video_info_raw format{};
-        std::vector<uint8_t> pixels; // the newest frame's rows, `stride` bytes each
-        int stride = 0;
+        FrameStore frame;
         bool pointerHere = false; // the newest cursor metadata put the pointer on this stream
         QPoint pointer;
         quint64 pointerAt = 0; // when that was, in buffers received by all streams
     };
 
-    static void paramChanged(void *data, uint32_t id, const spa_pod *param);
-    static void onProcess(void *data);
+    // Called on PipeWire's thread: nothing thrown leaves them; what failed is dropped.
+    static void paramChanged(void *data, uint32_t id, const spa_pod *param) noexcept;
+    static void onProcess(void *data) noexcept;
+    void changeParams(Stream &stream, uint32_t id, const spa_pod *param);
     void process(Stream &stream);
 
     const PipeWire &m_pw;
@@ -241,9 +245,14 @@ void PortalStreams::setActive(bool active)
     m_pw.pw_thread_loop_unlock(m_loop);
 }
 
-void PortalStreams::paramChanged(void *data, uint32_t id, const spa_pod *param)
+void PortalStreams::paramChanged(void *data, uint32_t id, const spa_pod *param) noexcept
 {
     auto &stream = *static_cast<Stream *>(data);
+    failure::attempt([&] { stream.owner->changeParams(stream, id, param); });
+}
+
+void PortalStreams::changeParams(Stream &stream, uint32_t id, const spa_pod *param)
+{
     if (!param || id != SPA_PARAM_Format)
         return;
     uint32_t mediaType = 0, mediaSubtype = 0;
@@ -279,11 +288,42 @@ void PortalStreams::paramChanged(void *data, uint32_t id, const spa_pod *param)
     stream.owner->m_pw.pw_stream_update_params(stream.stream, params, 3);
 }
 
-void PortalStreams::onProcess(void *data)
+void PortalStreams::onProcess(void *data) noexcept
 {
     auto &stream = *static_cast<Stream *>(data);
-    stream.owner->process(stream);
+    failure::attempt([&] { stream.owner->process(stream); });
 }
+
+namespace {
+
+// The byte order of a negotiated format; none for a format the stream did not ask for.
+std::optional<PixelOrder> pixelOrder(uint32_t format)
+{
+    switch (format) {
+    case SPA_VIDEO_FORMAT_BGRx:
+    case SPA_VIDEO_FORMAT_BGRA:
+        return PixelOrder::BGRx;
+    case SPA_VIDEO_FORMAT_RGBx:
+    case SPA_VIDEO_FORMAT_RGBA:
+        return PixelOrder::RGBx;
+    case SPA_VIDEO_FORMAT_xRGB:
+    case SPA_VIDEO_FORMAT_ARGB:
+        return PixelOrder::xRGB;
+    case SPA_VIDEO_FORMAT_xBGR:
+    case SPA_VIDEO_FORMAT_ABGR:
+        return PixelOrder::xBGR;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A side of the negotiated size as the frame store takes it; 0 for one no frame could have.
+int side(uint32_t length)
+{
+    return length <= uint32_t(FrameStore::largestSide) ? int(length) : 0;
+}
+
+} // namespace
 
 void PortalStreams::process(Stream &stream)
 {
@@ -314,18 +354,20 @@ void PortalStreams::process(Stream &stream)
         const auto *header = static_cast<const spa_meta_header *>(
             spa_buffer_find_meta_data(data, SPA_META_Header, sizeof(spa_meta_header)));
         const bool corrupted = header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED);
-        if (hasPixels && !corrupted) {
-            const int height = int(stream.format.size.height);
-            const int stride =
-                plane->chunk->stride ? plane->chunk->stride : int(stream.format.size.width) * 4;
-            const std::size_t size =
-                std::min<std::size_t>(std::size_t(stride) * height, plane->chunk->size);
-            stream.pixels.resize(size);
-            std::memcpy(stream.pixels.data(),
-                        static_cast<const uint8_t *>(plane->data) + plane->chunk->offset, size);
-            stream.stride = stride;
+        const std::optional<PixelOrder> order = pixelOrder(stream.format.format);
+        // Checked against its buffer and the negotiated size before a byte of it is read; a
+        // frame that does not fit is dropped, and so is one whose copy fails, as the buffer
+        // goes back all the same.
+        bool taken = false;
+        if (hasPixels && !corrupted && order)
+            failure::attempt([&] {
+                taken = stream.frame.take(
+                    {*order, side(stream.format.size.width), side(stream.format.size.height)},
+                    static_cast<const uint8_t *>(plane->data), plane->maxsize,
+                    {plane->chunk->offset, plane->chunk->stride, plane->chunk->size});
+            });
+        if (taken)
             ++frames;
-        }
         m_pw.pw_stream_queue_buffer(stream.stream, buffer);
     }
 }
@@ -339,30 +381,9 @@ std::optional<colour::ColourValue> PortalStreams::pixelUnderPointer()
         if (stream->pointerHere && (!on || stream->pointerAt > on->pointerAt))
             on = stream.get();
     }
-    if (!on || on->pixels.empty())
+    if (!on)
         return std::nullopt;
-    const int width = int(on->format.size.width), height = int(on->format.size.height);
-    const int x = on->pointer.x(), y = on->pointer.y();
-    const std::size_t at = std::size_t(y) * std::size_t(on->stride) + std::size_t(x) * 4;
-    if (x >= width || y >= height || at + 4 > on->pixels.size())
-        return std::nullopt;
-    const uint8_t *pixel = on->pixels.data() + at;
-    switch (on->format.format) {
-    case SPA_VIDEO_FORMAT_BGRx:
-    case SPA_VIDEO_FORMAT_BGRA:
-        return colour::compose(pixel[2], pixel[1], pixel[0]);
-    case SPA_VIDEO_FORMAT_RGBx:
-    case SPA_VIDEO_FORMAT_RGBA:
-        return colour::compose(pixel[0], pixel[1], pixel[2]);
-    case SPA_VIDEO_FORMAT_xRGB:
-    case SPA_VIDEO_FORMAT_ARGB:
-        return colour::compose(pixel[1], pixel[2], pixel[3]);
-    case SPA_VIDEO_FORMAT_xBGR:
-    case SPA_VIDEO_FORMAT_ABGR:
-        return colour::compose(pixel[3], pixel[2], pixel[1]);
-    default:
-        return std::nullopt;
-    }
+    return on->frame.pixel(on->pointer.x(), on->pointer.y());
 }
 
 // --- The portal ---------------------------------------------------------------------------------
@@ -440,6 +461,12 @@ std::optional<colour::ColourValue> PortalScreen::pixelUnderPointer()
     return m_pipewire->pixelUnderPointer();
 }
 
+template<typename Steps> void PortalScreen::handleAnswer(Steps &&steps)
+{
+    if (!failure::attempt(std::forward<Steps>(steps)))
+        failure::attempt([&] { giveUp(QStringLiteral("an answer could not be handled")); });
+}
+
 void PortalScreen::request(const QString &method, const QVariantList &arguments,
                            QVariantMap options, Answer answer)
 {
@@ -463,25 +490,29 @@ void PortalScreen::request(const QString &method, const QVariantList &arguments,
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, method](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
-                const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-                if (reply.isError())
-                    giveUp(method + QStringLiteral(": ") + reply.error().message());
+                handleAnswer([&] {
+                    const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+                    if (reply.isError())
+                        giveUp(method + QStringLiteral(": ") + reply.error().message());
+                });
             });
 }
 
 void PortalScreen::portalResponse(const QDBusMessage &message)
 {
-    if (message.path() != m_pendingRequest || message.arguments().size() < 2)
-        return;
-    forgetRequest();
-    const uint code = message.arguments().at(0).toUInt();
-    const QVariantMap results = qdbus_cast<QVariantMap>(message.arguments().at(1));
-    if (code != 0) {
-        // 1: the user cancelled the dialog; 2: it ended otherwise.
-        giveUp(QStringLiteral("the portal answered %1").arg(code));
-        return;
-    }
-    (this->*m_pendingAnswer)(results);
+    handleAnswer([&] {
+        if (message.path() != m_pendingRequest || message.arguments().size() < 2)
+            return;
+        forgetRequest();
+        const uint code = message.arguments().at(0).toUInt();
+        const QVariantMap results = qdbus_cast<QVariantMap>(message.arguments().at(1));
+        if (code != 0) {
+            // 1: the user cancelled the dialog; 2: it ended otherwise.
+            giveUp(QStringLiteral("the portal answered %1").arg(code));
+            return;
+        }
+        (this->*m_pendingAnswer)(results);
+    });
 }
 
 void PortalScreen::sessionCreated(const QVariantMap &results)
@@ -536,21 +567,26 @@ void PortalScreen::started(const QVariantMap &results)
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, nodes](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
-                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
-                if (reply.isError() || !reply.value().isValid()) {
-                    giveUp(QStringLiteral("OpenPipeWireRemote: ") + reply.error().message());
-                    return;
-                }
-                // The descriptor is the reply's; PipeWire takes a copy of its own.
-                m_pipewire = std::make_unique<PortalStreams>(
-                    *pipeWire(), ::dup(reply.value().fileDescriptor()), nodes);
-                if (!m_pipewire->isConnected()) {
-                    giveUp(QStringLiteral("PipeWire did not connect"));
-                    return;
-                }
-                m_pipewire->setActive(m_wanted);
-                setState(m_wanted ? State::Streaming : State::Paused);
+                handleAnswer([&] { pipeWireOpened(*finished, nodes); });
             });
+}
+
+void PortalScreen::pipeWireOpened(const QDBusPendingCall &call, const std::vector<uint> &nodes)
+{
+    const QDBusPendingReply<QDBusUnixFileDescriptor> reply = call;
+    if (reply.isError() || !reply.value().isValid()) {
+        giveUp(QStringLiteral("OpenPipeWireRemote: ") + reply.error().message());
+        return;
+    }
+    // The descriptor is the reply's; PipeWire takes a copy of its own.
+    m_pipewire =
+        std::make_unique<PortalStreams>(*pipeWire(), ::dup(reply.value().fileDescriptor()), nodes);
+    if (!m_pipewire->isConnected()) {
+        giveUp(QStringLiteral("PipeWire did not connect"));
+        return;
+    }
+    m_pipewire->setActive(m_wanted);
+    setState(m_wanted ? State::Streaming : State::Paused);
 }
 
 void PortalScreen::giveUp(const QString &why)
@@ -574,11 +610,13 @@ void PortalScreen::forgetRequest()
 
 void PortalScreen::sessionClosed(const QDBusMessage &message)
 {
-    if (message.path() != m_session)
-        return;
-    // The desktop ended the sharing: the next start asks again.
-    m_session.clear();
-    giveUp(QStringLiteral("the desktop closed the session"));
+    handleAnswer([&] {
+        if (message.path() != m_session)
+            return;
+        // The desktop ended the sharing: the next start asks again.
+        m_session.clear();
+        giveUp(QStringLiteral("the desktop closed the session"));
+    });
 }
 
 void PortalScreen::closeSession()

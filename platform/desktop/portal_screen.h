@@ -5,11 +5,13 @@
 
 #include "platform/desktop/screen.h"
 
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 class QDBusMessage;
 
@@ -62,7 +64,12 @@ private:
     void setState(State state);
     void request(const QString &method, const QVariantList &arguments, QVariantMap options,
                  Answer answer);
+    // The rest of started(), once PipeWire's remote is open.
+    void pipeWireOpened(const QDBusPendingCall &call, const std::vector<uint> &nodes);
     void giveUp(const QString &why);
+    // Handles an answer from the desktop (a D-Bus reply or signal); one whose handling fails
+    // ends the attempt as a refusal does.
+    template<typename Steps> void handleAnswer(Steps &&steps);
     // Stops listening for the answer to the request under way, if any.
     void forgetRequest();
     void sessionCreated(const QVariantMap &results);

@@ -1,6 +1,7 @@
 #include "platform/desktop/x11_clipboard.h"
 
 #include "platform/desktop/x11_connection.h"
+#include "platform/failure/failure.h"
 
 #include <QSocketNotifier>
 
@@ -50,14 +51,24 @@ X11ClipboardReader::X11ClipboardReader(const QByteArray &selection, const QList<
 
     m_notifier =
         new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11ClipboardReader::readEvents);
+    connect(m_notifier, &QSocketNotifier::activated, this,
+            [this] { handleAnswer([&] { readEvents(); }); });
     m_patience.setSingleShot(true);
     m_patience.setTimerType(Qt::PreciseTimer); // never early
     m_patience.setInterval(patienceMs);
     connect(&m_patience, &QTimer::timeout, this, [this] { end(-1, {}); });
     m_nextPiece.setSingleShot(true);
     m_nextPiece.setInterval(0);
-    connect(&m_nextPiece, &QTimer::timeout, this, &X11ClipboardReader::readNextPiece);
+    connect(&m_nextPiece, &QTimer::timeout, this,
+            [this] { handleAnswer([&] { readNextPiece(); }); });
+}
+
+template<typename Steps> void X11ClipboardReader::handleAnswer(Steps &&steps)
+{
+    // An answer that cannot be taken (an allocation for a huge one, say) ends the read without
+    // data, as a refusal does.
+    if (!failure::attempt(std::forward<Steps>(steps)))
+        failure::attempt([&] { end(-1, {}); });
 }
 
 X11ClipboardReader::~X11ClipboardReader()
@@ -87,7 +98,7 @@ void X11ClipboardReader::read()
     m_step = Step::Formats;
     ask(m_targets);
     // Events that came in with the owner's reply are already queued.
-    QTimer::singleShot(0, this, &X11ClipboardReader::readEvents);
+    QTimer::singleShot(0, this, [this] { handleAnswer([&] { readEvents(); }); });
 }
 
 void X11ClipboardReader::cancel()

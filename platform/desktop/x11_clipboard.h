@@ -61,6 +61,8 @@ private:
         Data,    // the data of the chosen format asked for
     };
 
+    // Runs what the socket notifier or a timer calls: the desktop's entries into the reader.
+    template<typename Steps> void handleAnswer(Steps &&steps);
     void readEvents();
     void handle(const xcb_generic_event_t *event);
     void ask(xcb_atom_t target);
