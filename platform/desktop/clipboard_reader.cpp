@@ -1,5 +1,7 @@
 #include "platform/desktop/clipboard_reader.h"
 
+#include "platform/failure/failure.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -57,12 +59,16 @@ bool qtReadsAtOnce(QClipboard::Mode mode)
 
 } // namespace
 
-ClipboardPictureReader::ClipboardPictureReader(QObject *parent) : QObject(parent) {}
+ClipboardPictureReader::ClipboardPictureReader(QObject *parent) : QObject(parent)
+{
+    m_decoding.setMaxThreadCount(1);
+}
 
 ClipboardPictureReader::~ClipboardPictureReader() = default;
 
 void ClipboardPictureReader::read()
 {
+    ++m_reads; // a decoding under way is for an earlier read
 #if MIRVAL_HAVE_XCB
     if (!qtReadsAtOnce(QClipboard::Clipboard)) {
         if (!m_x11) {
@@ -71,18 +77,11 @@ void ClipboardPictureReader::read()
                                            X11ClipboardReader::Oversize::Refuse, patienceMs, this);
             connect(m_x11, &X11ClipboardReader::finished, this,
                     [this, types](qsizetype format, const QByteArray &data) {
-                        if (format < 0) {
+                        if (format < 0)
                             emit finished({});
-                            return;
-                        }
-                        QBuffer buffer;
-                        buffer.setData(data);
-                        buffer.open(QIODevice::ReadOnly);
-                        // QImageReader's allocation limit refuses pictures too large to hold;
-                        // they come back null like undecodable ones.
-                        QImageReader reader(
-                            &buffer, QImageReader::imageFormatsForMimeType(types[format]).value(0));
-                        emit finished(reader.read());
+                        else
+                            decode(data,
+                                   QImageReader::imageFormatsForMimeType(types[format]).value(0));
                     });
         }
         if (m_x11->isOpen()) {
@@ -94,6 +93,35 @@ void ClipboardPictureReader::read()
         m_x11->cancel();
 #endif
     emit finished(qtClipboardPicture());
+}
+
+void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
+{
+    // Decoding a large picture takes the better part of a second: it is done on a thread of the
+    // reader's own, and the picture handed over in the window's thread, unless a newer read has
+    // begun meanwhile.
+    const quint64 read = m_reads;
+    m_decoding.start([this, read, data = std::move(data), format = std::move(format)] {
+        QImage picture;
+        failure::attempt([&] {
+            QBuffer buffer;
+            buffer.setData(data);
+            buffer.open(QIODevice::ReadOnly);
+            // QImageReader's allocation limit refuses pictures too large to hold; they come back
+            // null like undecodable ones.
+            QImageReader reader(&buffer, format);
+            picture = reader.read();
+            if (!picture.isNull() && !picture.hasAlphaChannel())
+                picture = picture.convertToFormat(QImage::Format_RGB32);
+        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, read, picture] {
+                if (read == m_reads)
+                    emit finished(picture);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 ClipboardTextReader::ClipboardTextReader(qsizetype longest, QObject *parent)

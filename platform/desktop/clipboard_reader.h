@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 namespace desktop {
 
@@ -27,17 +28,23 @@ public:
 
     // Asks for the clipboard's picture; finished() follows, at once when the answer is at hand
     // (the program's own clipboard, or a platform whose clipboard Qt reads without blocking),
-    // otherwise once the holder has answered while the event loop runs on. A read under way is
-    // dropped for the new one.
+    // otherwise once the holder has answered and the picture has been decoded, off the window's
+    // thread, while the event loop runs on. A read or decoding under way is dropped for the new
+    // one.
     void read();
 
 signals:
     // The picture; a null one when the clipboard holds none, it cannot be decoded, it is too
-    // large to hold, or its holder did not answer in time.
+    // large to hold, or its holder did not answer in time. An opaque picture comes as
+    // Format_RGB32.
     void finished(const QImage &picture);
 
 private:
+    void decode(QByteArray data, QByteArray format);
+
     X11ClipboardReader *m_x11 = nullptr;
+    quint64 m_reads = 0;    // the read a decoded picture belongs to
+    QThreadPool m_decoding; // last: it waits for a decoding under way before the rest goes
 };
 
 class ClipboardTextReader final : public QObject

@@ -2,8 +2,8 @@
 
 #include "platform/desktop/clipboard_reader.h"
 #include "platform/desktop/colours.h"
-#include "platform/forms/colours.h"
 #include "platform/failure/failure.h"
+#include "platform/forms/colours.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -587,12 +587,16 @@ void PictureBox::setBackColour(colour::ColourValue value)
 void PictureBox::setPicture(const QImage &picture)
 {
     // Transparent parts show the background, as the box shows them; after this the picture is
-    // opaque and every pixel reads as what is on screen.
-    QImage shown(picture.size(), QImage::Format_RGB32);
-    if (shown.isNull() && !picture.isNull())
-        failure::fail("no memory for the picture");
-    shown.fill(m_background);
-    QPainter(&shown).drawImage(0, 0, picture);
+    // opaque and every pixel reads as what is on screen. An opaque picture already in that
+    // format is shown as it is, without a copy: a large one would keep the window waiting.
+    QImage shown = picture;
+    if (picture.format() != QImage::Format_RGB32) {
+        shown = QImage(picture.size(), QImage::Format_RGB32);
+        if (shown.isNull() && !picture.isNull())
+            failure::fail("no memory for the picture");
+        shown.fill(m_background);
+        QPainter(&shown).drawImage(0, 0, picture);
+    }
     m_shown = std::move(shown);
     m_width = toTwips(m_shown.width());
     m_height = toTwips(m_shown.height());
