@@ -4,11 +4,17 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     forms::application::preferX11();
     forms::application::leaveAbsentSessionBusAbsent();
     QApplication app(argc, argv);
+    if (const QString why = forms::application::unpaintableScreen(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(forms::application::title()), qPrintable(why));
+        return 1;
+    }
     forms::application::loadQtTranslation(app);
     QApplication::setApplicationName(forms::application::title());
     QApplication::setApplicationVersion(forms::application::versionText());

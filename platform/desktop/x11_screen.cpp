@@ -2,8 +2,8 @@
 
 #include "platform/desktop/colours.h"
 #include "platform/desktop/x11_connection.h"
+#include "platform/desktop/x11_pixel.h"
 
-#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -46,20 +46,6 @@ int bitsPerPixel(xcb_connection_t *connection, std::uint8_t depth)
             return formats.data->bits_per_pixel;
     }
     return 0;
-}
-
-// One channel of a true-colour pixel, scaled to 0..255.
-int channel(std::uint32_t pixel, std::uint32_t mask)
-{
-    if (mask == 0)
-        return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const std::uint32_t value = (pixel & mask) >> shift;
-    if (bits >= 8)
-        return int(value >> (bits - 8));
-    const std::uint32_t maximum = (1u << bits) - 1;
-    return int((value * 255 + maximum / 2) / maximum);
 }
 
 std::vector<xcb_query_pointer_cookie_t> askPointer(xcb_connection_t *connection)
@@ -109,13 +95,9 @@ std::optional<colour::ColourValue> takePixel(xcb_connection_t *connection, int s
          visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR) ||
         bits % 8 != 0 || bytes < 1 || bytes > 4 || xcb_get_image_data_length(image.get()) < bytes)
         return std::nullopt;
-    const std::uint8_t *data = xcb_get_image_data(image.get());
     const bool lsbFirst = xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= std::uint32_t(data[lsbFirst ? i : bytes - 1 - i]) << (8 * i);
-    return colour::compose(channel(value, visual->red_mask), channel(value, visual->green_mask),
-                           channel(value, visual->blue_mask));
+    return decodeX11Pixel(xcb_get_image_data(image.get()), bytes, lsbFirst,
+                          {visual->red_mask, visual->green_mask, visual->blue_mask});
 }
 
 } // namespace

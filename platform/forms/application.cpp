@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QtGlobal>
 #include <QTranslator>
 
@@ -29,6 +31,15 @@ void preferX11()
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 #endif
+}
+
+QString unpaintableScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->depth() >= 15)
+        return {};
+    return QStringLiteral("экран с глубиной цвета %1 бит не поддерживается: нужно не меньше 15")
+        .arg(screen->depth());
 }
 
 void leaveAbsentSessionBusAbsent()

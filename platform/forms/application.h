@@ -40,4 +40,9 @@ void preferX11();
 // session bus is turned off instead: the program then writes nothing and starts nothing.
 void leaveAbsentSessionBusAbsent();
 
+// Once the application object exists: why the window could not be painted on this screen
+// (Qt paints only on screens of 15 bits a pixel and more; an 8-bit screen leaves every painter
+// without an engine, and the first dialog would crash), or nothing when it can.
+QString unpaintableScreen();
+
 } // namespace forms::application
