@@ -1,10 +1,11 @@
 #include "platform/desktop/window_manager.h"
 
+#include <cstring>
+
 #if MIRVAL_HAVE_XCB
 #include "platform/desktop/x11_connection.h"
 
 #include <algorithm>
-#include <vector>
 #endif
 
 namespace desktop {
@@ -19,10 +20,10 @@ std::vector<std::uint32_t> values(xcb_connection_t *connection, xcb_window_t win
     const auto reply = xcb::take(
         &xcb_get_property_reply, connection,
         xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096));
-    if (!reply || reply->format != 32)
+    if (!reply)
         return {};
-    const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
-    return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+    return cardinalsOf(reply->format, xcb_get_property_value(reply.get()),
+                       xcb_get_property_value_length(reply.get()));
 }
 
 bool x11WindowManagerMaximises(xcb_connection_t *connection)
@@ -44,6 +45,15 @@ bool x11WindowManagerMaximises(xcb_connection_t *connection)
 
 } // namespace
 #endif
+
+std::vector<std::uint32_t> cardinalsOf(int format, const void *value, int length)
+{
+    if (format != 32 || !value || length < 4)
+        return {};
+    std::vector<std::uint32_t> values(std::size_t(length) / 4);
+    std::memcpy(values.data(), value, values.size() * 4);
+    return values;
+}
 
 bool windowManagerMaximises()
 {

@@ -24,7 +24,7 @@ constexpr std::uint32_t pieceUnits = 64 * 1024;
 X11ClipboardReader::X11ClipboardReader(const QByteArray &selection, const QList<QByteArray> &wanted,
                                        qsizetype largest, Oversize oversize, int patienceMs,
                                        QObject *parent)
-    : QObject(parent), m_largest(largest), m_oversize(oversize)
+    : QObject(parent), m_assembly(largest, oversize)
 {
     m_connection = xcb::connectToQtDisplay();
     if (!m_connection)
@@ -107,16 +107,14 @@ void X11ClipboardReader::cancel()
     m_patience.stop();
     m_nextPiece.stop();
     m_reading = {};
-    m_data.clear();
-    m_incremental = false;
+    m_assembly.begin(false);
     m_chosen = -1;
 }
 
 void X11ClipboardReader::ask(xcb_atom_t target)
 {
     m_asked = target;
-    m_incremental = false;
-    m_data.clear();
+    m_assembly.begin(false);
     xcb_convert_selection(m_connection, m_window, m_selection, target, m_property,
                           XCB_CURRENT_TIME);
     xcb_flush(m_connection);
@@ -141,7 +139,7 @@ void X11ClipboardReader::handle(const xcb_generic_event_t *event)
     case XCB_SELECTION_NOTIFY: {
         const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
         if (notify->requestor != m_window || notify->selection != m_selection ||
-            notify->target != m_asked || m_incremental || m_reading.active)
+            notify->target != m_asked || m_assembly.inPieces() || m_reading.active)
             return; // an answer to another request
         if (notify->property == XCB_NONE) {
             end(-1, {}); // refused
@@ -152,7 +150,7 @@ void X11ClipboardReader::handle(const xcb_generic_event_t *event)
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-        if (m_incremental && !m_reading.active && change->window == m_window &&
+        if (m_assembly.inPieces() && !m_reading.active && change->window == m_window &&
             change->atom == m_property && change->state == XCB_PROPERTY_NEW_VALUE)
             startPropertyRead(); // the next piece
         return;
@@ -172,23 +170,20 @@ void X11ClipboardReader::startPropertyRead()
         end(-1, {});
         return;
     }
-    if (!m_incremental && head->type == m_incr) {
+    if (!m_assembly.inPieces() && head->type == m_incr) {
         // Deleting the property tells the holder to send the first piece.
-        m_incremental = true;
+        m_assembly.begin(true);
         xcb_delete_property(m_connection, m_window, m_property);
         xcb_flush(m_connection);
         m_patience.start();
         return;
     }
-    qsizetype wanted = qsizetype(head->bytes_after);
-    if (m_data.size() + wanted > m_largest) {
-        if (m_oversize == Oversize::Refuse) {
-            xcb_delete_property(m_connection, m_window, m_property);
-            xcb_flush(m_connection);
-            end(-1, {});
-            return;
-        }
-        wanted = m_largest - m_data.size();
+    const qsizetype wanted = m_assembly.toRead(qsizetype(head->bytes_after));
+    if (wanted < 0) {
+        xcb_delete_property(m_connection, m_window, m_property);
+        xcb_flush(m_connection);
+        end(-1, {});
+        return;
     }
     // The holder has answered; reading what it sent is the reader's own time.
     m_patience.stop();
@@ -231,41 +226,23 @@ void X11ClipboardReader::readNextPiece()
 
 void X11ClipboardReader::propertyRead(QByteArray value)
 {
-    if (!m_incremental) {
-        received(value);
-        return;
-    }
-    if (value.isEmpty()) { // the last piece
-        m_incremental = false;
-        received(std::exchange(m_data, {}));
-        return;
-    }
-    m_data.append(value);
-    if (m_data.size() >= m_largest) {
-        // Only reached when the start is kept: the rest is not read.
-        m_incremental = false;
-        received(std::exchange(m_data, {}));
-        return;
-    }
-    m_patience.start();
+    if (m_assembly.add(value))
+        received(m_assembly.take());
+    else
+        m_patience.start(); // the next piece
 }
 
 void X11ClipboardReader::received(const QByteArray &data)
 {
     if (m_step == Step::Formats) {
         // The holder's formats; the first wanted one it offers is asked for, and no other.
-        std::vector<xcb_atom_t> offered(std::size_t(data.size()) / sizeof(xcb_atom_t));
-        std::memcpy(offered.data(), data.constData(), offered.size() * sizeof(xcb_atom_t));
-        for (std::size_t i = 0; i < m_wanted.size(); ++i) {
-            if (m_wanted[i] != XCB_ATOM_NONE &&
-                std::find(offered.begin(), offered.end(), m_wanted[i]) != offered.end()) {
-                m_step = Step::Data;
-                m_chosen = qsizetype(i);
-                ask(m_wanted[i]);
-                return;
-            }
+        m_chosen = chooseFormat(data, m_wanted);
+        if (m_chosen < 0) {
+            end(-1, {}); // none of them
+            return;
         }
-        end(-1, {}); // none of them
+        m_step = Step::Data;
+        ask(m_wanted[std::size_t(m_chosen)]);
         return;
     }
     end(m_chosen, data);

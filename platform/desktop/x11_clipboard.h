@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include "platform/desktop/selection_assembly.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -21,17 +23,11 @@ class X11ClipboardReader final : public QObject
     Q_OBJECT
 
 public:
-    // Beyond `largest` bytes of data a read either ends with none (Refuse: a picture cut short is
-    // no picture) or keeps the first `largest` (Keep: the start of a text is text).
-    enum class Oversize
-    {
-        Refuse,
-        KeepStart
-    };
+    using Oversize = SelectionAssembly::Oversize;
 
     // Connects to the display Qt runs on; isOpen() says whether there is one. `selection` is
     // the selection's name (CLIPBOARD, PRIMARY), `wanted` the formats (target names) asked for,
-    // most wanted first.
+    // most wanted first; beyond `largest` bytes the data is refused or its start kept.
     X11ClipboardReader(const QByteArray &selection, const QList<QByteArray> &wanted,
                        qsizetype largest, Oversize oversize, int patienceMs, QObject *parent);
     ~X11ClipboardReader() override;
@@ -79,17 +75,14 @@ private:
     xcb_window_t m_window = 0; // the requestor of the read under way
     xcb_atom_t m_selection = 0, m_targets = 0, m_incr = 0, m_property = 0;
     std::vector<xcb_atom_t> m_wanted; // XCB_ATOM_NONE where the server knows no such name
-    qsizetype m_largest = 0;
-    Oversize m_oversize = Oversize::Refuse;
+    SelectionAssembly m_assembly;
 
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_patience;
     QTimer m_nextPiece;
     Step m_step = Step::Idle;
-    xcb_atom_t m_asked = 0;     // the target asked for
-    qsizetype m_chosen = -1;    // its index in m_wanted
-    bool m_incremental = false; // the data arrives in pieces
-    QByteArray m_data;
+    xcb_atom_t m_asked = 0;  // the target asked for
+    qsizetype m_chosen = -1; // its index in m_wanted
     struct
     {
         bool active = false;

@@ -3,6 +3,7 @@
 #include "platform/desktop/clipboard_reader.h"
 #include "platform/desktop/colours.h"
 #include "platform/failure/failure.h"
+#include "platform/forms/box_on_device.h"
 #include "platform/forms/colours.h"
 
 #include <QAction>
@@ -604,32 +605,15 @@ void PictureBox::setPicture(const QImage &picture)
     update();
 }
 
-QRect PictureBox::shownDeviceRect() const
+BoxOnDevice PictureBox::onDevice() const
 {
-    // Qt clips a widget's painting to its rectangle with each edge rounded to the nearest device
-    // pixel edge, so at a fractional scale the box shows a device pixel more or less at an edge
-    // than its logical size would say.
-    const double ratio = devicePixelRatioF();
-    const QRectF logical(QPointF(mapTo(window(), QPoint(0, 0))), QSizeF(size()));
-    const QPoint topLeft(qRound(logical.left() * ratio), qRound(logical.top() * ratio));
-    const QPoint end(qRound(logical.right() * ratio), qRound(logical.bottom() * ratio));
-    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+    return {devicePixelRatioF(), mapTo(window(), QPoint(0, 0)), size()};
 }
 
 std::optional<QPoint> PictureBox::shownPixelAt(QPointF inBox) const
 {
-    // The device pixel of the window under the place; painted by the box, it shows the picture
-    // pixel under its centre (see paintEvent), the nearest one at the rounded edges.
-    const double ratio = devicePixelRatioF();
-    const QPointF origin(mapTo(window(), QPoint(0, 0)));
-    const QPointF inWindow = (inBox + origin) * ratio;
-    // The small bias keeps a whole device pixel divided and multiplied by the ratio whole.
-    const QPoint device(int(std::floor(inWindow.x() + 1e-6)), int(std::floor(inWindow.y() + 1e-6)));
-    if (!shownDeviceRect().contains(device))
-        return std::nullopt;
-    const QPointF centre = (QPointF(device) + QPointF(0.5, 0.5)) / ratio - origin;
-    return QPoint(qBound(0, int(std::floor(centre.x())), width() - 1),
-                  qBound(0, int(std::floor(centre.y())), height() - 1));
+    const BoxOnDevice box = onDevice();
+    return box.pixelShownOn(box.devicePixelAt(inBox + QPointF(box.origin)));
 }
 
 colour::ColourValue PictureBox::point(double x, double y) const
@@ -690,15 +674,16 @@ void PictureBox::paintEvent(QPaintEvent *event)
     QImage scaled(device.size(), QImage::Format_RGB32);
     if (scaled.isNull())
         return;
+    // The device pixels in the painter's coordinates are the window's, moved by where the box
+    // stands in it.
+    const BoxOnDevice box = onDevice();
+    const QPoint shift = (toDevice.map(QPointF(0, 0)) - QPointF(box.origin) * box.ratio).toPoint();
     std::vector<int> columns(std::size_t(device.width()));
     for (int i = 0; i < device.width(); ++i)
         columns[std::size_t(i)] =
-            qBound(0, int(std::floor(toBox.map(QPointF(device.left() + i + 0.5, 0)).x())),
-                   m_shown.width() - 1);
+            qMin(box.columnOn(device.left() + i - shift.x()), m_shown.width() - 1);
     for (int j = 0; j < device.height(); ++j) {
-        const int row =
-            qBound(0, int(std::floor(toBox.map(QPointF(0, device.top() + j + 0.5)).y())),
-                   m_shown.height() - 1);
+        const int row = qMin(box.rowOn(device.top() + j - shift.y()), m_shown.height() - 1);
         const auto *from = reinterpret_cast<const QRgb *>(m_shown.constScanLine(row));
         auto *to = reinterpret_cast<QRgb *>(scaled.scanLine(j));
         for (int i = 0; i < device.width(); ++i)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "colour/colour.h"
+#include "platform/forms/box_on_device.h"
 #include "platform/forms/twips.h"
 
 #include <QClipboard>
@@ -296,8 +297,8 @@ protected:
 
 private:
     void applyPlace();
-    // The device pixels of the window that the box paints.
-    QRect shownDeviceRect() const;
+    // Where the box lands on the window's device pixels now.
+    BoxOnDevice onDevice() const;
     // The picture pixel shown on the device pixel under a place in the box (in logical pixels),
     // none where the box does not paint that device pixel.
     std::optional<QPoint> shownPixelAt(QPointF inBox) const;
