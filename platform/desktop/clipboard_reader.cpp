@@ -111,8 +111,12 @@ void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
             // null like undecodable ones.
             QImageReader reader(&buffer, format);
             picture = reader.read();
-            if (!picture.isNull() && !picture.hasAlphaChannel())
-                picture = picture.convertToFormat(QImage::Format_RGB32);
+            // In the formats the window draws fastest: a large picture is drawn once over the
+            // viewer's background in the window's thread.
+            if (!picture.isNull())
+                picture = picture.convertToFormat(picture.hasAlphaChannel()
+                                                      ? QImage::Format_ARGB32_Premultiplied
+                                                      : QImage::Format_RGB32);
         });
         QMetaObject::invokeMethod(
             this,

@@ -36,7 +36,7 @@ public:
 signals:
     // The picture; a null one when the clipboard holds none, it cannot be decoded, it is too
     // large to hold, or its holder did not answer in time. An opaque picture comes as
-    // Format_RGB32.
+    // Format_RGB32, one with transparency as Format_ARGB32_Premultiplied.
     void finished(const QImage &picture);
 
 private:
