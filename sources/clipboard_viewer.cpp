@@ -10,6 +10,8 @@ ClipboardViewer::ClipboardViewer(FRM_MIRVAL &window)
     : m_window(window), m_clipboard(new desktop::ClipboardPictureReader(this))
 {
     connect(window.Command2, &QPushButton::clicked, this, &ClipboardViewer::Command2_Click);
+    // Transparent parts are drawn over the viewer's background while the picture is decoded.
+    m_clipboard->setBackground(window.Picture2->background());
     connect(m_clipboard, &desktop::ClipboardPictureReader::finished, this,
             &ClipboardViewer::Command2_PictureRead);
     connect(window.Picture2, &forms::PictureBox::mouseMove, this,

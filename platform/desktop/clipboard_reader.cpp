@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPainter>
 
 #if MIRVAL_HAVE_XCB
 #include "platform/desktop/x11_clipboard.h"
@@ -101,7 +102,8 @@ void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
     // reader's own, and the picture handed over in the window's thread, unless a newer read has
     // begun meanwhile.
     const quint64 read = m_reads;
-    m_decoding.start([this, read, data = std::move(data), format = std::move(format)] {
+    const QColor background = m_background;
+    m_decoding.start([this, read, background, data = std::move(data), format = std::move(format)] {
         QImage picture;
         failure::attempt([&] {
             QBuffer buffer;
@@ -111,12 +113,23 @@ void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
             // null like undecodable ones.
             QImageReader reader(&buffer, format);
             picture = reader.read();
-            // In the formats the window draws fastest: a large picture is drawn once over the
-            // viewer's background in the window's thread.
-            if (!picture.isNull())
+            if (picture.isNull())
+                return;
+            // Drawn here over the background it is shown on, so that the window's thread only
+            // takes it: a large picture would keep the window waiting for a good part of a
+            // second.
+            if (picture.hasAlphaChannel() && background.isValid()) {
+                QImage opaque(picture.size(), QImage::Format_RGB32);
+                if (opaque.isNull())
+                    failure::fail("no memory for the picture");
+                opaque.fill(background);
+                QPainter(&opaque).drawImage(0, 0, picture);
+                picture = std::move(opaque);
+            } else {
                 picture = picture.convertToFormat(picture.hasAlphaChannel()
                                                       ? QImage::Format_ARGB32_Premultiplied
                                                       : QImage::Format_RGB32);
+            }
         });
         QMetaObject::invokeMethod(
             this,

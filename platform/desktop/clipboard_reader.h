@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QClipboard>
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -33,15 +34,21 @@ public:
     // one.
     void read();
 
+    // What the transparent parts of a decoded picture are drawn over, in the decoding thread;
+    // until it is set they stay transparent.
+    void setBackground(const QColor &background) { m_background = background; }
+
 signals:
     // The picture; a null one when the clipboard holds none, it cannot be decoded, it is too
-    // large to hold, or its holder did not answer in time. An opaque picture comes as
-    // Format_RGB32, one with transparency as Format_ARGB32_Premultiplied.
+    // large to hold, or its holder did not answer in time. A decoded picture comes opaque, as
+    // Format_RGB32, where a background is set (or it has no transparency), otherwise as
+    // Format_ARGB32_Premultiplied.
     void finished(const QImage &picture);
 
 private:
     void decode(QByteArray data, QByteArray format);
 
+    QColor m_background;
     X11ClipboardReader *m_x11 = nullptr;
     quint64 m_reads = 0;    // the read a decoded picture belongs to
     QThreadPool m_decoding; // last: it waits for a decoding under way before the rest goes

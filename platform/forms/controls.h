@@ -271,6 +271,8 @@ public:
     explicit PictureBox(QWidget *parent);
 
     void setBackColour(colour::ColourValue value);
+    // The background as it is shown, behind transparent parts of a picture.
+    QColor background() const { return m_background; }
 
     // Shows `picture`, with transparent parts over the background, and takes its size.
     void setPicture(const QImage &picture);

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QPainter>
 #include <QProcess>
 #include <QSocketNotifier>
 
@@ -268,11 +269,14 @@ TEST_F(HostileClipboardTest, ALateAnswerToAnEarlierRequestIsNotTaken)
     EXPECT_EQ(window.Picture2->geometry().size(), QSize(30, 20));
 }
 
-// A small file of a large picture (5,000 x 5,000 of one colour) is decoded off the window's
-// thread: keys typed meanwhile go in.
+// A small file of a large picture (5,000 x 5,000 of one half-transparent colour) is decoded, and
+// drawn over the viewer's background, off the window's thread: keys typed meanwhile go in, and
+// the picture shows as drawn over the background.
 TEST_F(HostileClipboardTest, DecodingALargePictureDoesNotFreezeTheWindow)
 {
-    const QByteArray data = png(solidPicture({5000, 5000}, qRgb(40, 80, 120)));
+    QImage picture(5000, 5000, QImage::Format_ARGB32);
+    picture.fill(qRgba(40, 80, 120, 128));
+    const QByteArray data = png(picture);
     ASSERT_LT(data.size(), 1024 * 1024);
     PictureHolder holder(PictureHolder::OneProperty, data);
     ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
@@ -282,6 +286,12 @@ TEST_F(HostileClipboardTest, DecodingALargePictureDoesNotFreezeTheWindow)
     ASSERT_TRUE(!read.isEmpty() || read.wait(30000));
     EXPECT_TRUE(read.front().front().toBool());
     EXPECT_EQ(window.Picture2->geometry().size(), QSize(5000, 5000));
+    QImage expected(1, 1, QImage::Format_RGB32);
+    expected.fill(window.Picture2->background());
+    QPainter(&expected).drawImage(0, 0, picture.copy(0, 0, 1, 1));
+    const QRgb shown = expected.pixel(0, 0);
+    EXPECT_EQ(window.Picture2->point(7.5, 7.5),
+              colour::compose(qRed(shown), qGreen(shown), qBlue(shown)));
 }
 
 // A transfer in pieces larger than the memory a reader has (here a program of its own, limited
