@@ -22,8 +22,16 @@ ScreenSampling::~ScreenSampling() = default;
 void ScreenSampling::samplingSwitched(bool on)
 {
     attempt([&] {
-        if (on && !m_screen)
+        if (on && !m_screen) {
             m_screen = desktop::openScreenReader();
+            // A screen that could not be had switches sampling off, as "С экрана" does, once
+            // the switching that asked for it is over: the next press asks again.
+            m_screen->onGaveUp([this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { attempt([&] { m_window.setSampling(false); }); },
+                    Qt::QueuedConnection);
+            });
+        }
         if (!m_screen)
             return;
         if (on)

@@ -1,6 +1,7 @@
 // Screen sampling: while the timer runs, the pixel under the pointer is the current colour.
 // "С экрана" toggles it; pressing a button on the hue strip and dragging picks from the strip,
-// because the strip is itself on the screen.
+// because the strip is itself on the screen. A screen that cannot be read (a refused share, no
+// portal) switches sampling off, so that the next press asks again.
 #pragma once
 
 #include <QObject>

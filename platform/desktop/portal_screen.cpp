@@ -19,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // PipeWire's headers build their parameters with C idioms that ISO C++ only knows as extensions.
@@ -596,6 +597,9 @@ void PortalScreen::giveUp(const QString &why)
     m_pipewire.reset();
     closeSession();
     setState(State::Idle);
+    // Sampling that was on is told: switched off, the next start asks again.
+    if (std::exchange(m_wanted, false))
+        reportGaveUp();
 }
 
 void PortalScreen::forgetRequest()

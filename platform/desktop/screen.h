@@ -3,6 +3,7 @@
 
 #include "colour/colour.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,20 @@ public:
 
     // The colour of the pixel under the pointer now; nothing when it cannot be read.
     virtual std::optional<colour::ColourValue> pixelUnderPointer() = 0;
+
+    // Called when a reader that asked for a stream or the user's permission at start() gets
+    // none (refused, failed, or a stream that ended): until the next start() it reads nothing.
+    void onGaveUp(std::function<void()> handler) { m_gaveUp = std::move(handler); }
+
+protected:
+    void reportGaveUp()
+    {
+        if (m_gaveUp)
+            m_gaveUp();
+    }
+
+private:
+    std::function<void()> m_gaveUp;
 };
 
 // The reader for the session the picker runs in: the desktop portal's screen cast on a Wayland

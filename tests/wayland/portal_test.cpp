@@ -97,7 +97,8 @@ protected:
 };
 
 // Outside the session, with no portal to ask (MIRVAL_TEST_NO_PORTAL=1: a session bus that is
-// not there), sampling reads nothing and changes nothing, and asks again when switched on again.
+// not there), sampling reads nothing, changes nothing and switches itself off; the next press
+// asks again.
 TEST(NoPortal, SamplingReadsNothingAndTheWindowWorks)
 {
     if (qEnvironmentVariableIntValue("MIRVAL_TEST_NO_PORTAL") != 1)
@@ -107,22 +108,22 @@ TEST(NoPortal, SamplingReadsNothingAndTheWindowWorks)
     window.show();
     window.ToRGB(compose(1, 2, 3));
     for (int round = 0; round < 2; ++round) {
-        QSignalSpy ticks(window.Timer, &forms::Timer::timer);
+        QSignalSpy switched(window.Timer, &forms::Timer::intervalChanged);
         QTest::mouseClick(window.Command, Qt::LeftButton);
         auto *portal = dynamic_cast<desktop::PortalScreen *>(picker.sampling().screen());
         ASSERT_TRUE(portal);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return portal->state() == desktop::PortalScreen::State::Idle; }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 10; }, 3000));
+        ASSERT_FALSE(switched.isEmpty()) << "the press switched sampling on";
+        EXPECT_EQ(switched.front().front().toInt(), 10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 5000))
+            << "switched off again";
+        EXPECT_EQ(portal->state(), desktop::PortalScreen::State::Idle);
         EXPECT_EQ(compose(window.R->value(), window.G->value(), window.B->value()),
                   compose(1, 2, 3));
-        QTest::mouseClick(window.Command, Qt::LeftButton);
-        EXPECT_FALSE(window.isSampling());
     }
 }
 
-// The dialog refused, nothing changes and the window goes on working; sampling asked again,
-// the dialog comes again.
+// The dialog refused, nothing changes, sampling switches itself off and the window goes on
+// working; one press asks again, and the dialog comes again.
 TEST_F(PortalTest, ARefusedShareChangesNothing)
 {
     movePointer(300, 200);
@@ -133,12 +134,15 @@ TEST_F(PortalTest, ARefusedShareChangesNothing)
     answerDialog(false);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal()->state() == desktop::PortalScreen::State::Idle; }, 5000));
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 3000));
     EXPECT_EQ(channels(), (Channels{1, 2, 3}));
-    EXPECT_TRUE(window.isSampling());
     window.G->setValue(77);
     EXPECT_EQ(window.Text7->text(), u"#014D03"_s) << "the window answers";
     switchSampling();
+    EXPECT_TRUE(window.isSampling());
+    EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Asking) << "one press asks again";
+    answerDialog(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 5000));
 }
 
 TEST_F(PortalTest, TheSharedScreenIsSampledUnderThePointer)
@@ -202,9 +206,9 @@ TEST_F(PortalTest, AChangeUnderAStillPointerIsFollowedAndSwitchedOffNothingArriv
 }
 
 // With two monitors (MIRVAL_TEST_MONITORS=2: the session's second monitor, 800 x 600, stands
-// right of the first) and the second one shared (GNOME's dialog lets one be chosen): a point on
-// it reads right; a point on the other is not read and leaves the colour as it was, even while
-// the picture changes where the pointer last was on the shared one.
+// right of the first) and only the second one shared: a point on it reads right; a point on the
+// other is not read and leaves the colour as it was, even while the picture changes where the
+// pointer last was on the shared one.
 TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
 {
     if (qEnvironmentVariableIntValue("MIRVAL_TEST_MONITORS") != 2)
@@ -245,6 +249,40 @@ TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
     QSignalSpy ticks(window.Timer, &forms::Timer::timer);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 100; }, 3000)); // three flips
     EXPECT_EQ(channels(), last) << "the first monitor is not shared";
+    switchSampling();
+    ::kill(secondPicture, SIGTERM);
+}
+
+// With two monitors and both shared at once (GNOME's dialog lets several be ticked): points on
+// either read right, the pointer going from one to the other and back.
+TEST_F(PortalTest, BothSharedMonitorsAreReadRight)
+{
+    if (qEnvironmentVariableIntValue("MIRVAL_TEST_MONITORS") != 2)
+        GTEST_SKIP() << "one monitor";
+    int code = 0;
+    const QString second =
+        run(u"testpic"_s, {u"--background"_s, u"--hide-cursor"_s, u"--output"_s, u"1"_s}, &code);
+    ASSERT_EQ(code, 0) << second.toStdString();
+    const pid_t secondPicture = pid_t(second.section(u' ', 0, 0).toLongLong());
+    switchSampling();
+    ASSERT_TRUE(portal());
+    const QString said = run(u"answer-dialog"_s, {u"--source"_s, u"1,2"_s}, &code);
+    ASSERT_EQ(code, 0) << said.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+    struct Place
+    {
+        int monitor;
+        QPoint at; // on that monitor
+    };
+    const Place places[] = {{0, {300, 200}}, {1, {100, 150}}, {0, {1279, 1023}}, {1, {799, 599}},
+                            {1, {0, 0}},     {0, {0, 0}},     {0, {641, 3}},     {1, {412, 333}}};
+    for (const Place &place : places) {
+        movePointer((place.monitor == 1 ? 1280 : 0) + place.at.x(), place.at.y());
+        EXPECT_TRUE(showsColour(pictureAt(place.at.x(), place.at.y())))
+            << place.at.x() << "," << place.at.y() << " on monitor " << place.monitor << ": shows "
+            << window.Text7->text().toStdString();
+    }
     switchSampling();
     ::kill(secondPicture, SIGTERM);
 }
