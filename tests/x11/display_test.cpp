@@ -174,20 +174,36 @@ TEST_F(DisplayTest, ThePanSlidersAndButtonsStayAboveAPannedPicture)
         EXPECT_EQ(window.Picture2->top(), -pan.vertical);
         ASSERT_TRUE(window.Picture2->isVisible());
 
-        for (forms::CommandButton *button : {window.Command3, window.Command, window.Command2}) {
-            SCOPED_TRACE(button->text().toStdString());
-            QSignalSpy clicked(button, &QPushButton::clicked);
-            if (button == window.Command3)
-                answerNextModal(&window, [](QWidget *dialog) { dialog->close(); });
-            clickAt(middle(button, button->rect()));
-            EXPECT_TRUE(!clicked.isEmpty() || clicked.wait()) << "took no click";
-            if (button == window.Command2) {
-                // "Из буфера" shows the picture again where the sliders say.
-                ASSERT_TRUE(x11::waitFor([&] { return window.Picture2->isVisible(); }));
-                EXPECT_EQ(window.Picture2->left(), 6000 - pan.horizontal);
-            }
+        // Each button does what it does: the palette opens, sampling switches on, the
+        // clipboard is read again and the picture shown where the sliders say.
+        bool paletteOpened = false;
+        answerNextModal(&window, [&](QWidget *dialog) {
+            paletteOpened = true;
+            dialog->close();
+        });
+        clickAt(middle(window.Command3, window.Command3->rect()));
+        EXPECT_TRUE(x11::waitFor([&] { return paletteOpened; })) << "Палитра took no click";
+        // The dialog gone, also for the window manager, before the next click: a click on a
+        // dialog still closing is the dialog's.
+        ASSERT_TRUE(x11::waitFor([&] {
+            return !QApplication::activeModalWidget() && x11::isActiveForWindowManager(&window);
+        }));
+        ASSERT_FALSE(window.isSampling());
+        // Under a heavy load, a click right after the dialog has gone is now and then lost
+        // between the server and the window manager; a second one is not, and a picture over
+        // the button would take both (and close the viewer).
+        for (int tries = 0; tries < 2 && !window.isSampling(); ++tries) {
+            clickAt(middle(window.Command, window.Command->rect()));
+            x11::waitFor([&] { return window.isSampling(); });
         }
-        window.setSampling(false); // "С экрана" turned it on
+        EXPECT_TRUE(window.isSampling()) << "С экрана took no click";
+        EXPECT_TRUE(window.Picture2->isVisible());
+        window.setSampling(false);
+        QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
+        clickAt(middle(window.Command2, window.Command2->rect()));
+        EXPECT_TRUE(!read.isEmpty() || read.wait()) << "Из буфера took no click";
+        ASSERT_TRUE(window.Picture2->isVisible());
+        EXPECT_EQ(window.Picture2->left(), 6000 - pan.horizontal);
     }
 }
 
