@@ -10,6 +10,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QDeadlineTimer>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QPoint>
@@ -131,6 +132,9 @@ public:
     PortalStreams &operator=(const PortalStreams &) = delete;
 
     bool isConnected() const { return m_core != nullptr; }
+    // Whether a stream has ended or failed, or the connection to PipeWire broke: the cast is
+    // over, and only a new session brings frames again.
+    bool hasEnded() const;
     void setActive(bool active);
     std::optional<colour::ColourValue> pixelUnderPointer();
 
@@ -146,10 +150,15 @@ private:
         FrameStore frame;
         bool pointerHere = false; // the newest cursor metadata put the pointer on this stream
         QPoint pointer;
-        quint64 pointerAt = 0; // when that was, in buffers received by all streams
+        quint64 pointerAt = 0;              // when that was, in buffers received by all streams
+        bool streamed = false;              // frames have flowed since the stream connected
+        std::atomic<qint64> pausedSince{0}; // paused by the other side since then (ms), or 0
     };
 
     // Called on PipeWire's thread: nothing thrown leaves them; what failed is dropped.
+    static void stateChanged(void *data, pw_stream_state old, pw_stream_state state,
+                             const char *error) noexcept;
+    static void coreError(void *data, uint32_t id, int seq, int res, const char *message) noexcept;
     static void paramChanged(void *data, uint32_t id, const spa_pod *param) noexcept;
     static void onProcess(void *data) noexcept;
     void changeParams(Stream &stream, uint32_t id, const spa_pod *param);
@@ -163,12 +172,33 @@ private:
     std::mutex m_lock;
     quint64 m_received = 0;
     pw_stream_events m_events{};
+    pw_core_events m_coreEvents{};
+    spa_hook m_coreListener{};
+    std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_active{false}; // frames wanted: set by setActive()
 };
+
+bool PortalStreams::hasEnded() const
+{
+    if (m_ended)
+        return true;
+    // A pause the other side made that has lasted a second.
+    const qint64 now = QDeadlineTimer::current().deadline();
+    for (const auto &stream : m_streams) {
+        const qint64 since = stream->pausedSince.load();
+        if (since != 0 && now - since > 1000)
+            return true;
+    }
+    return false;
+}
 
 PortalStreams::PortalStreams(const PipeWire &pw, int fd, const std::vector<uint> &nodes) : m_pw(pw)
 {
     m_events.version = PW_VERSION_STREAM_EVENTS;
+    m_events.state_changed = &PortalStreams::stateChanged;
     m_events.param_changed = &PortalStreams::paramChanged;
+    m_coreEvents.version = PW_VERSION_CORE_EVENTS;
+    m_coreEvents.error = &PortalStreams::coreError;
     m_events.process = &PortalStreams::onProcess;
 
     m_loop = m_pw.pw_thread_loop_new("mirval-screen", nullptr);
@@ -185,6 +215,7 @@ PortalStreams::PortalStreams(const PipeWire &pw, int fd, const std::vector<uint>
         qCDebug(portalLog, "PipeWire refused the portal's connection");
         return;
     }
+    pw_core_add_listener(m_core, &m_coreListener, &m_coreEvents, this);
     for (const uint node : nodes) {
         auto stream = std::make_unique<Stream>();
         stream->owner = this;
@@ -241,9 +272,38 @@ void PortalStreams::setActive(bool active)
     if (!m_loop)
         return;
     m_pw.pw_thread_loop_lock(m_loop);
-    for (auto &stream : m_streams)
+    m_active = active;
+    for (auto &stream : m_streams) {
+        stream->pausedSince = 0;
         m_pw.pw_stream_set_active(stream->stream, active);
+    }
     m_pw.pw_thread_loop_unlock(m_loop);
+}
+
+void PortalStreams::stateChanged(void *data, pw_stream_state, pw_stream_state state,
+                                 const char *) noexcept
+{
+    // A stream goes back to unconnected only when its node is gone: the compositor ended the
+    // cast (as when the portal's backend ends), or the stream is being destroyed.
+    auto &stream = *static_cast<Stream *>(data);
+    PortalStreams &owner = *stream.owner;
+    if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED)
+        owner.m_ended = true;
+    if (state == PW_STREAM_STATE_STREAMING) {
+        stream.streamed = true;
+        stream.pausedSince = 0;
+    } else if (state == PW_STREAM_STATE_PAUSED && stream.streamed && owner.m_active) {
+        // Paused by the other side while frames were wanted: mutter pauses a stream whose cast
+        // it ended (as when the portal's backend ends). A pause that lasts is an end.
+        stream.pausedSince = QDeadlineTimer::current().deadline();
+    }
+}
+
+void PortalStreams::coreError(void *data, uint32_t id, int, int, const char *) noexcept
+{
+    // An error of the core itself is one of the connection: nothing more comes over it.
+    if (id == PW_ID_CORE)
+        static_cast<PortalStreams *>(data)->m_ended = true;
 }
 
 void PortalStreams::paramChanged(void *data, uint32_t id, const spa_pod *param) noexcept
@@ -437,6 +497,12 @@ void PortalScreen::start()
         break;
     }
     case State::Paused:
+        if (m_pipewire->hasEnded()) {
+            // Ended while sampling was off: asked for again, as after a refusal.
+            dropSession(QStringLiteral("the screen cast ended"));
+            start();
+            break;
+        }
         m_pipewire->setActive(true);
         setState(State::Streaming);
         break;
@@ -459,6 +525,10 @@ std::optional<colour::ColourValue> PortalScreen::pixelUnderPointer()
 {
     if (m_state != State::Streaming)
         return std::nullopt;
+    if (m_pipewire->hasEnded()) {
+        giveUp(QStringLiteral("the screen cast ended"));
+        return std::nullopt;
+    }
     return m_pipewire->pixelUnderPointer();
 }
 
@@ -590,13 +660,18 @@ void PortalScreen::pipeWireOpened(const QDBusPendingCall &call, const std::vecto
     setState(m_wanted ? State::Streaming : State::Paused);
 }
 
-void PortalScreen::giveUp(const QString &why)
+void PortalScreen::dropSession(const QString &why)
 {
     qCDebug(portalLog) << "no screen cast:" << why;
     forgetRequest();
     m_pipewire.reset();
     closeSession();
     setState(State::Idle);
+}
+
+void PortalScreen::giveUp(const QString &why)
+{
+    dropSession(why);
     // Sampling that was on is told: switched off, the next start asks again.
     if (std::exchange(m_wanted, false))
         reportGaveUp();

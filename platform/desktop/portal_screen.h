@@ -37,8 +37,8 @@ public:
 
     // The first start of a run asks the portal for a session, which opens the desktop's share
     // dialog; it returns at once and the answer comes while the event loop runs. Later starts
-    // go on with the session; after a refusal, a missing portal or a session the desktop
-    // closed, the next start asks again.
+    // go on with the session; after a refusal, a missing portal, a session the desktop closed
+    // or a screen cast that ended, the next start asks again.
     void start() override;
     // Holds the streams still: nothing arrives or runs until the next start().
     void stop() override;
@@ -66,6 +66,9 @@ private:
                  Answer answer);
     // The rest of started(), once PipeWire's remote is open.
     void pipeWireOpened(const QDBusPendingCall &call, const std::vector<uint> &nodes);
+    // Back to Idle: the session closed and its streams dropped, the next start asks again.
+    void dropSession(const QString &why);
+    // dropSession(), and sampling that was on is told it got nothing.
     void giveUp(const QString &why);
     // Handles an answer from the desktop (a D-Bus reply or signal); one whose handling fails
     // ends the attempt as a refusal does.

@@ -205,6 +205,52 @@ TEST_F(PortalTest, AChangeUnderAStillPointerIsFollowedAndSwitchedOffNothingArriv
     ::kill(flipper, SIGTERM);
 }
 
+// The portal's backend ends mid-stream (killed, as a crash would end it), and with it the screen
+// cast: the picker notices, switches sampling off and reads nothing meanwhile; the next press asks
+// the portal again (a dialog comes where the grant cannot be restored) and reads exactly again.
+TEST_F(PortalTest, AScreenCastThatEndsIsNoticedAndAskedForAgain)
+{
+    movePointer(10, 10); // off the dialog's rows, which a hovering pointer recolours
+    switchSampling();
+    ASSERT_TRUE(portal());
+    answerDialog(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+    movePointer(300, 200);
+    ASSERT_TRUE(showsColour(pictureAt(300, 200)));
+
+    QProcess::execute(u"pkill"_s, {u"-f"_s, u"/usr/libexec/xdg-desktop-portal-gnome"_s});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 10000))
+        << "the ended cast was not noticed";
+    EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Idle);
+
+    // The backend comes back on the portal's next call, in its own time: a portal that answers
+    // that it failed meanwhile switches sampling off again, and the next press asks again.
+    bool streaming = false;
+    for (int press = 0; press < 3 && !streaming; ++press) {
+        movePointer(10, 10);
+        switchSampling();
+        EXPECT_NE(portal()->state(), desktop::PortalScreen::State::Idle) << "asked again";
+        int code = 0;
+        const QString said = run(u"answer-dialog"_s, {u"--timeout"_s, u"25"_s}, &code);
+        ASSERT_TRUE(code == 0 || code == 3) << said.toStdString(); // 3: restored, no dialog
+        streaming = QTest::qWaitFor(
+                        [&] {
+                            return portal()->state() == desktop::PortalScreen::State::Streaming ||
+                                   !window.isSampling();
+                        },
+                        10000) &&
+                    portal()->state() == desktop::PortalScreen::State::Streaming;
+    }
+    ASSERT_TRUE(streaming) << "never streamed again";
+    for (const QPoint at : {QPoint(600, 400), QPoint(10, 1000)}) {
+        movePointer(at.x(), at.y());
+        EXPECT_TRUE(showsColour(pictureAt(at.x(), at.y())))
+            << at.x() << "," << at.y() << ": shows " << window.Text7->text().toStdString();
+    }
+    switchSampling();
+}
+
 // With two monitors (MIRVAL_TEST_MONITORS=2: the session's second monitor, 800 x 600, stands
 // right of the first) and only the second one shared: a point on it reads right; a point on the
 // other is not read and leaves the colour as it was, even while the picture changes where the
