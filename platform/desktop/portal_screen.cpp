@@ -49,6 +49,12 @@ constexpr uint monitors = 1;       // types: whole monitors
 constexpr uint cursorMetadata = 4; // cursor_mode: the pointer's place in each buffer
 constexpr uint whileRunning = 1;   // persist_mode: the grant lasts while the program runs
 
+// Buffers asked of the compositor for each stream: every buffer goes back to it as soon as it is
+// copied, so two keep it from waiting on the picker, and a third covers a tick that holds the
+// lock meanwhile. Each is a whole monitor's frame: with the compositor's own count the picker
+// kept some 75 MB more of them mapped (BENCHMARKS.md).
+constexpr int fewestBuffers = 3;
+
 // The size of cursor metadata that mutter offers, and no other: a sprite of up to 384 x 384.
 constexpr int cursorMetaSize(int width, int height)
 {
@@ -334,7 +340,8 @@ void PortalStreams::changeParams(Stream &stream, uint32_t id, const spa_pod *par
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
     const spa_pod *params[] = {
         static_cast<const spa_pod *>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+            SPA_POD_CHOICE_RANGE_Int(fewestBuffers, fewestBuffers, 16), SPA_PARAM_BUFFERS_dataType,
             SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr)))),
         static_cast<const spa_pod *>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
