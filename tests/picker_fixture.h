@@ -38,8 +38,8 @@ protected:
     FRM_MIRVAL &window = picker->window;
 };
 
-// Where the slider's thumb stands, in the slider's own coordinates.
-inline QRect thumbRect(const QSlider *slider)
+// The style's view of a slider as it stands.
+inline QStyleOptionSlider sliderOption(const QSlider *slider)
 {
     QStyleOptionSlider option;
     option.initFrom(slider);
@@ -52,9 +52,20 @@ inline QRect thumbRect(const QSlider *slider)
     option.tickInterval = slider->tickInterval();
     option.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
                                                                 : !slider->invertedAppearance();
-    option.subControls = QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                           slider);
+    return option;
+}
+
+// Where a part of the slider stands, in the slider's own coordinates.
+inline QRect sliderPart(const QSlider *slider, QStyle::SubControl part)
+{
+    QStyleOptionSlider option = sliderOption(slider);
+    option.subControls = part;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, part, slider);
+}
+
+inline QRect thumbRect(const QSlider *slider)
+{
+    return sliderPart(slider, QStyle::SC_SliderHandle);
 }
 
 // A mouse event as Qt delivers it to a widget: its position in the widget, in the window and on

@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QScreen>
-#include <QStyleOptionSlider>
 #include <QWindow>
 
 #include <array>
@@ -243,14 +242,7 @@ TEST_F(DisplayTest, TheFocusShowsOnTheSliderThatHasIt)
             bool right = true;
             for (std::size_t i = 0; i < sliders.size(); ++i) {
                 const forms::Slider *slider = sliders[i];
-                QStyleOptionSlider option;
-                option.initFrom(slider);
-                option.orientation = slider->orientation();
-                option.maximum = slider->maximum();
-                option.tickPosition = slider->tickPosition();
-                option.tickInterval = slider->tickInterval();
-                const QRect groove = slider->style()->subControlRect(
-                    QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+                const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
                 highlighted[i] = highlightedTicks(
                     shown, deviceRect(slider, slider->rect()),
                     deviceRect(slider, groove | thumbRect(slider)).adjusted(-2, -2, 2, 2));
