@@ -2,6 +2,7 @@
 // notation is there for other programs, and a picture another program put there is shown and
 // picked from.
 #include "../picker_fixture.h"
+#include "clipboard_holder.h"
 #include "copyout/copy_value.h"
 #include "platform/desktop/clipboard_reader.h"
 #include "platform/desktop/x11_screen.h"
@@ -28,6 +29,7 @@
 
 using namespace colour;
 using namespace Qt::Literals::StringLiterals;
+using x11::ClipboardHolder;
 
 namespace {
 
@@ -413,87 +415,6 @@ TEST_F(ClipboardTest, PicturesThatCannotBeReadLeaveTheViewerAsItWas)
     }
 }
 
-// A program that holds the clipboard (or another selection), of the test's own, over a
-// connection of its own: it never answers a request, or it answers only the request for the
-// list of formats, naming PNG.
-class ClipboardHolder
-{
-public:
-    enum Answers
-    {
-        None,
-        FormatsOnly
-    };
-
-    explicit ClipboardHolder(Answers answers, const char *selection = "CLIPBOARD")
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, root->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        m_clipboard = atom(selection);
-        m_targets = atom("TARGETS");
-        m_png = atom("image/png");
-        xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
-        // Once the server has answered this, every client sees the new holder.
-        std::free(xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
-        if (answers == FormatsOnly) {
-            m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
-                                                           QSocketNotifier::Read);
-            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { serve(); });
-        }
-    }
-    ~ClipboardHolder()
-    {
-        m_notifier.reset();
-        xcb_disconnect(m_connection);
-    }
-    ClipboardHolder(const ClipboardHolder &) = delete;
-    ClipboardHolder &operator=(const ClipboardHolder &) = delete;
-
-    int requestsForFormats = 0, requestsForPng = 0, otherRequests = 0;
-
-private:
-    xcb_atom_t atom(const char *name) { return x11::atom(name, m_connection); }
-
-    void serve()
-    {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-            if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
-                const auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
-                if (request->target == m_targets) {
-                    ++requestsForFormats;
-                    const xcb_atom_t offered[] = {m_targets, m_png};
-                    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor,
-                                        request->property, XCB_ATOM_ATOM, 32, 2, offered);
-                    xcb_selection_notify_event_t notify{};
-                    notify.response_type = XCB_SELECTION_NOTIFY;
-                    notify.time = request->time;
-                    notify.requestor = request->requestor;
-                    notify.selection = request->selection;
-                    notify.target = request->target;
-                    notify.property = request->property;
-                    xcb_send_event(m_connection, 0, request->requestor, 0,
-                                   reinterpret_cast<const char *>(&notify));
-                    xcb_flush(m_connection);
-                } else if (request->target == m_png) {
-                    ++requestsForPng; // and never sent
-                } else {
-                    ++otherRequests;
-                }
-            }
-            std::free(event);
-        }
-    }
-
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_window = 0;
-    xcb_atom_t m_clipboard = 0, m_targets = 0, m_png = 0;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
-
 // A holder of the clipboard that never answers, or lists a picture and never sends it: the
 // window keeps answering, the attempt gives up once the holder's time is out (2 s), having asked
 // for the list of formats once and then for one picture format, and the viewer stays as it was.
@@ -571,8 +492,8 @@ TEST_F(ClipboardTest, PastingFromAHolderThatDoesNotAnswerFreezesNothing)
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ClipboardHolder clipboard(ClipboardHolder::None, "CLIPBOARD");
-    ClipboardHolder selection(ClipboardHolder::None, "PRIMARY");
+    ClipboardHolder clipboard(ClipboardHolder::None, {}, "CLIPBOARD");
+    ClipboardHolder selection(ClipboardHolder::None, {}, "PRIMARY");
     ASSERT_TRUE(x11::waitFor([] {
         return !QGuiApplication::clipboard()->ownsClipboard() &&
                !QGuiApplication::clipboard()->ownsSelection();
