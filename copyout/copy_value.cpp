@@ -2,8 +2,8 @@
 
 #include "picker/design.h"
 #include "picker/frm_mirval.h"
-#include "platform/forms/clipboard.h"
 #include "platform/failure/failure.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/message_box.h"
 
 CopyValue::CopyValue(FRM_MIRVAL &window) : m_window(window)

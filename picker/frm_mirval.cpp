@@ -1,8 +1,8 @@
 #include "picker/frm_mirval.h"
 
 #include "picker/design.h"
-#include "platform/forms/application.h"
 #include "platform/failure/failure.h"
+#include "platform/forms/application.h"
 #include "platform/forms/fonts.h"
 
 #include <QIcon>

@@ -20,7 +20,7 @@ void PaletteDialog::Command3_Click()
         // ends the handler here. The decimal notation normally shows the current colour; one
         // the user has edited into something that is not a number keeps the dialog closed.
         m_window.CD1->setColour(failure::require(colour::readDecimalEntry(m_window.Text1->text()),
-                                               "the notation is not a number"));
+                                                 "the notation is not a number"));
         m_window.CD1->showColour();
         m_window.ToRGB(m_window.CD1->colour());
         m_window.MIRVAL1();

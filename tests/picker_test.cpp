@@ -1,8 +1,8 @@
 // The window's state, start-up, refresh and badges, driven as a user drives them.
 #include "picker_fixture.h"
+#include "platform/failure/failure.h"
 #include "platform/forms/application.h"
 #include "platform/forms/colours.h"
-#include "platform/failure/failure.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

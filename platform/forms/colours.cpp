@@ -7,7 +7,8 @@ namespace forms {
 
 QColor backgroundColour(colour::ColourValue value)
 {
-    return failure::require(desktop::shownColour(value), "the colour value is not a background colour");
+    return failure::require(desktop::shownColour(value),
+                            "the colour value is not a background colour");
 }
 
 } // namespace forms
