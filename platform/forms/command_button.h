@@ -1,0 +1,21 @@
+// A push button of the window.
+#pragma once
+
+#include <QPushButton>
+
+namespace forms {
+
+// A push button that Return and Enter press when it has the focus, as Space does: the habit of
+// the desktop the program comes from, where Qt's own buttons outside dialogs ignore Return.
+class CommandButton final : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit CommandButton(QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+} // namespace forms

@@ -1,0 +1,41 @@
+#include "platform/forms/image.h"
+
+#include "platform/forms/control_support.h"
+#include "platform/forms/twips.h"
+
+#include <QPainter>
+
+namespace forms {
+
+Image::Image(QWidget *parent) : ImageBase(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Image::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    m_scaled = QPixmap();
+    update();
+}
+
+void Image::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
+    if (m_scaled.size() != deviceSize && !m_picture.isNull()) {
+        m_scaled = QPixmap::fromImage(
+            m_picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_scaled.setDevicePixelRatio(ratio);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_scaled);
+}
+
+void Image::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMove(event->buttons(), toTwips(exactPosition(this, event)));
+}
+
+} // namespace forms

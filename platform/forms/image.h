@@ -1,0 +1,38 @@
+// A picture stretched to its control: the hue strip.
+#pragma once
+
+#include "platform/forms/clickable.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointF>
+
+namespace forms {
+
+class Image;
+using ImageBase = Clickable<Image, QWidget>;
+
+// A picture stretched to the control's size. mouseMove() reports every pointer movement over
+// it, with the buttons held and the place in twips.
+class Image final : public ImageBase
+{
+    Q_OBJECT
+
+public:
+    explicit Image(QWidget *parent);
+    void setPicture(const QImage &picture);
+
+signals:
+    void click();
+    void mouseMove(Qt::MouseButtons buttons, QPointF twips);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_picture;
+    QPixmap m_scaled; // the picture stretched for the current device size
+};
+
+} // namespace forms

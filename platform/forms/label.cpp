@@ -1,0 +1,66 @@
+#include "platform/forms/label.h"
+
+#include "platform/forms/colours.h"
+#include "platform/forms/control_support.h"
+
+#include <QPainter>
+
+namespace forms {
+
+Label::Label(QWidget *parent) : LabelBase(parent)
+{
+    // Centred across, and written from the top down as the design draws captions: a field
+    // placed over a caption's lower part leaves the caption in view.
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Label::setCaption(const QString &caption)
+{
+    if (caption != text())
+        setText(caption);
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    // Drawn as QLabel draws a plain caption, centred across the top, but from a layout made once
+    // for the caption and font rather than afresh at every paint: the labels over the window's
+    // background are painted whenever the colour changes.
+    const QString caption = text();
+    if (caption.isEmpty())
+        return;
+    if (!m_layout || m_layout->text() != caption || m_layout->font() != font()) {
+        m_layout.emplace(caption, font(), this);
+        QTextOption option(Qt::AlignLeft); // placed below, as QPainter places a centred text
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::ManualWrap);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        m_layout->setTextOption(option);
+        m_layout->setCacheEnabled(true);
+        m_layout->beginLayout();
+        QTextLine line = m_layout->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        m_layout->endLayout();
+    }
+    QPainter painter(this);
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    const QTextLine line = m_layout->lineAt(0);
+    line.draw(&painter, QPointF((width() - line.horizontalAdvance()) / 2, 0));
+}
+
+void Label::setBackColour(colour::ColourValue value)
+{
+    setPaletteColour(this, QPalette::Window, backgroundColour(value));
+}
+
+void Label::setBackStyle(BackStyle style)
+{
+    if (style == m_backStyle)
+        return;
+    m_backStyle = style;
+    setAutoFillBackground(style == Opaque);
+    update();
+}
+
+} // namespace forms

@@ -1,0 +1,49 @@
+// A caption or badge of the window.
+#pragma once
+
+#include "colour/colour.h"
+#include "platform/forms/clickable.h"
+
+#include <QLabel>
+#include <QTextLayout>
+
+#include <optional>
+
+namespace forms {
+
+class Label;
+using LabelBase = Clickable<Label, QLabel>;
+
+// A label with an opaque or transparent background. Labels never take the focus.
+class Label final : public LabelBase
+{
+    Q_OBJECT
+
+public:
+    enum BackStyle
+    {
+        Transparent = 0,
+        Opaque = 1
+    };
+
+    explicit Label(QWidget *parent);
+
+    // Sets the caption, and does nothing when the label already shows it.
+    void setCaption(const QString &caption);
+
+    void setBackColour(colour::ColourValue value);
+    void setBackStyle(BackStyle style);
+    BackStyle backStyle() const { return m_backStyle; }
+
+signals:
+    void click();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    BackStyle m_backStyle = Transparent;
+    std::optional<QTextLayout> m_layout; // the caption laid out, kept from paint to paint
+};
+
+} // namespace forms

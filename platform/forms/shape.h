@@ -1,0 +1,27 @@
+// A filled rectangle of the window: the panel behind the controls.
+#pragma once
+
+#include "colour/colour.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace forms {
+
+// A filled rectangle without a border, drawn behind the controls; it takes no mouse input.
+class Shape final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Shape(QWidget *parent);
+    void setFillColour(colour::ColourValue value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+};
+
+} // namespace forms

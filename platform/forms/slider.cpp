@@ -1,0 +1,94 @@
+#include "platform/forms/slider.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+namespace forms {
+
+Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int tickInterval,
+               QWidget *parent)
+    : SliderBase(orientation, parent)
+{
+    setRange(minimum, maximum);
+    setSingleStep(1);
+    setPageStep(5);
+    setTracking(false);
+    setTickInterval(tickInterval);
+    if (orientation == Qt::Horizontal) {
+        setTickPosition(TicksBelow);
+    } else {
+        // Minimum at the top, and the arrow keys move the thumb the way they point.
+        setTickPosition(TicksRight);
+        setInvertedAppearance(true);
+        setInvertedControls(true);
+    }
+    m_reported = value();
+    // QAbstractSlider also reports an unchanged value when a drag ends where it began; only a
+    // real change is one.
+    connect(this, &QAbstractSlider::valueChanged, this, [this](int newValue) {
+        if (newValue != m_reported) {
+            m_reported = newValue;
+            emit change();
+        }
+    });
+    connect(this, &QAbstractSlider::sliderMoved, this, [this] { emit scroll(); });
+}
+
+QRect Slider::thumbAt(int position) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void Slider::sliderChange(SliderChange change)
+{
+    // A new value moves the thumb and recolours the groove between its old place and its new
+    // one; only that span is painted again, not the whole slider with all its ticks.
+    if (change != SliderValueChange || !m_painted || !isVisible()) {
+        QSlider::sliderChange(change);
+        return;
+    }
+    const QRect span = thumbAt(m_paintedPosition) | thumbAt(sliderPosition());
+    if (orientation() == Qt::Horizontal)
+        update(QRect(span.left() - 2, 0, span.width() + 4, height()));
+    else
+        update(QRect(0, span.top() - 2, width(), span.height() + 4));
+}
+
+void Slider::paintEvent(QPaintEvent *)
+{
+    // Painted as QSlider paints itself, with two differences. The tick marks are drawn on their
+    // own: drawn together with the groove, Fusion gives them the highlighted colour whenever it
+    // has just drawn that groove afresh rather than from its pixmap cache, which at fractional
+    // scales, with grooves of several device sizes, highlights the ticks of whichever slider
+    // painted first. And the focus shows on the thumb whenever the slider has it, not only
+    // after keyboard navigation: it tells which channel the arrow keys move.
+    QPainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    if (hasFocus())
+        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    else
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    if (tickPosition() != NoTicks) {
+        QStyleOptionSlider ticks = option;
+        ticks.subControls = QStyle::SC_SliderTickmarks;
+        style()->drawComplexControl(QStyle::CC_Slider, &ticks, &painter, this);
+    }
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+    m_painted = true;
+    m_paintedPosition = sliderPosition();
+}
+
+void Slider::focusInEvent(QFocusEvent *event)
+{
+    QSlider::focusInEvent(event);
+    emit gotFocus();
+}
+
+} // namespace forms
