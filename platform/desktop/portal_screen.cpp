@@ -15,9 +15,7 @@
 #include <QLoggingCategory>
 #include <QPoint>
 
-#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <mutex>
 #include <unistd.h>
 #include <utility>

@@ -9,7 +9,6 @@
 #include "x11_support.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -165,15 +164,6 @@ double toTwipsCentre(int pixel)
     return (pixel + 0.5) * 15;
 }
 
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // 4 x 3 blocks of 10 x 10 pixels, every block a colour of its own.
 QImage blocks()
 {
@@ -284,7 +274,7 @@ TEST_F(ClipboardTest, TheConfirmationShowsItsTitleWhole)
 TEST_F(ClipboardTest, APictureFromAnotherProgramIsShownAndPickedFrom)
 {
     const QImage picture = blocks();
-    offerOnClipboard(png(picture), u"image/png"_s);
+    offerOnClipboard(x11::png(picture), u"image/png"_s);
     clickAt(onScreen(window.Command2, QPointF(20, 10)));
     ASSERT_TRUE(x11::waitFor([&] { return window.Picture2->isVisible(); }));
     EXPECT_TRUE(x11::waitFor([&] {
@@ -313,7 +303,7 @@ TEST_F(ClipboardTest, ALargePictureArrivesWhole)
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, random() & 0xFFFFFF);
-    const QByteArray data = png(noise);
+    const QByteArray data = x11::png(noise);
     ASSERT_GT(data.size(), 1024 * 1024);
     offerOnClipboard(data, u"image/png"_s);
     QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
@@ -343,7 +333,7 @@ QImage everyPixelItsOwn()
 TEST_F(ClipboardTest, ThePickedColourIsThePixelShownUnderThePointer)
 {
     const QImage picture = everyPixelItsOwn();
-    offerOnClipboard(png(picture), u"image/png"_s);
+    offerOnClipboard(x11::png(picture), u"image/png"_s);
     QTest::mouseClick(window.Command2, Qt::LeftButton);
     ASSERT_TRUE(x11::waitFor([&] { return window.Picture2->isVisible(); }));
     ASSERT_TRUE(x11::waitFor([&] {
@@ -400,7 +390,7 @@ TEST_F(ClipboardTest, PicturesThatCannotBeReadLeaveTheViewerAsItWas)
 {
     // Not a picture at all, though offered as one; and a picture too large to hold (its header
     // claims 30000 x 30000 pixels).
-    QByteArray huge = png(QImage(1, 1, QImage::Format_RGB32));
+    QByteArray huge = x11::png(QImage(1, 1, QImage::Format_RGB32));
     const char size[] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};
     huge.replace(16, 8, QByteArray(size, 8));
     QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);

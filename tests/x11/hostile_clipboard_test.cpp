@@ -6,7 +6,6 @@
 #include "platform/desktop/x11_connection.h"
 #include "x11_support.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QPainter>
 #include <QProcess>
@@ -20,22 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 using x11::ClipboardHolder;
 
 namespace {
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QImage solidPicture(QSize size, QRgb colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
 
 class HostileClipboardTest : public PickerTest
 {
@@ -69,7 +52,7 @@ protected:
 // meanwhile go in, and the picture arrives whole.
 TEST_F(HostileClipboardTest, OneHugePropertyIsReadWithoutFreezingTheWindow)
 {
-    QByteArray data = png(solidPicture({64, 48}, qRgb(9, 99, 199)));
+    QByteArray data = x11::png(x11::solid({64, 48}, qRgb(9, 99, 199)));
     const qsizetype picture = data.size();
     data.append(QByteArray(64 * 1024 * 1024 - picture, '\0')); // PNG readers stop at its end
     ClipboardHolder holder(ClipboardHolder::OneProperty, data);
@@ -93,9 +76,9 @@ TEST_F(HostileClipboardTest, ALateAnswerToAnEarlierRequestIsNotTaken)
     ASSERT_TRUE(x11::waitFor([&] { return holder.heldRequests() == 1; }));
     QTest::mouseClick(window.Command2, Qt::LeftButton);
     ASSERT_TRUE(x11::waitFor([&] { return holder.heldRequests() == 2; }));
-    holder.answerHeld(1, png(solidPicture({30, 20}, qRgb(1, 200, 3))));
+    holder.answerHeld(1, x11::png(x11::solid({30, 20}, qRgb(1, 200, 3))));
     ASSERT_TRUE(!read.isEmpty() || read.wait());
-    holder.answerHeld(0, png(solidPicture({70, 50}, qRgb(200, 1, 3))));
+    holder.answerHeld(0, x11::png(x11::solid({70, 50}, qRgb(200, 1, 3))));
     x11::sync();
     QTest::qWait(200); // time for a wrongly taken answer to arrive
     ASSERT_EQ(read.count(), 1);
@@ -109,7 +92,7 @@ TEST_F(HostileClipboardTest, DecodingALargePictureDoesNotFreezeTheWindow)
 {
     QImage picture(5000, 5000, QImage::Format_ARGB32);
     picture.fill(qRgba(40, 80, 120, 128));
-    const QByteArray data = png(picture);
+    const QByteArray data = x11::png(picture);
     ASSERT_LT(data.size(), 1024 * 1024);
     ClipboardHolder holder(ClipboardHolder::OneProperty, data);
     ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
@@ -134,7 +117,7 @@ TEST_F(HostileClipboardTest, ATransferTooLargeForTheMemoryEndsTheReadAndNothingE
 {
     if (MIRVAL_UNDER_SANITIZERS)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-    QByteArray data = png(solidPicture({32, 16}, qRgb(5, 6, 7)));
+    QByteArray data = x11::png(x11::solid({32, 16}, qRgb(5, 6, 7)));
     data.append(QByteArray(250 * 1024 * 1024 - data.size(), '\0'));
     ClipboardHolder holder(ClipboardHolder::InPieces, data, "CLIPBOARD", 1024 * 1024);
     ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));

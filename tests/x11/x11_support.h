@@ -2,6 +2,8 @@
 // (physical) pixels, and the pointer moved as a user's mouse moves it.
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
@@ -97,6 +99,16 @@ inline QImage solid(QSize size, QRgb colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+// A picture's PNG file, as other programs offer pictures on the clipboard.
+inline QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // What the first X screen shows in `area`, in the server's pixels (a 24-bit true-colour screen,
