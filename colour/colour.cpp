@@ -1,4 +1,4 @@
-// Text forms of colour values: the four notations and the two entry readings.
+// Colour values as text: the four notations and the two entry readings.
 #include "colour/colour.h"
 
 #include <array>

@@ -53,7 +53,7 @@ QString hex2(int channel);
 // Plain decimal digits with a minus sign only for a negative value.
 QString decimalForm(ColourValue value);
 
-// "&H00RRGGBB&": red first, the form the RRGGBB entry reads back.
+// "&H00RRGGBB&": red first, the order the RRGGBB entry reads back.
 QString rrggbbLiteral(Channels c);
 // "&H00BBGGRR&": the hexadecimal literal of the colour value itself.
 QString bbggrrLiteral(Channels c);

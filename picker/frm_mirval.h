@@ -54,34 +54,34 @@ public:
     void setPanSlidersVisible(bool visible);
 
     // The controls by their design names, in the order of the design table.
-    forms::Image *const Image1;
-    forms::Label *const Label2;
-    forms::Shape *const Shape1;
-    forms::Label *const Label4;
-    forms::Label *const Label8;
-    forms::Label *const Label12;
-    forms::TextBox *const Text1;
-    forms::TextBox *const Text2;
-    forms::TextBox *const Text6;
-    forms::Label *const Label1;
-    forms::Label *const Label3;
-    forms::TextBox *const Text9;
-    forms::TextBox *const Text8;
-    forms::TextBox *const Text7;
-    forms::Slider *const R;
-    forms::Slider *const G;
-    forms::Slider *const B;
-    forms::Label *const Label5;
-    forms::Label *const Label6;
-    forms::Label *const Label7;
-    forms::CommandButton *const Command3;
-    forms::CommandButton *const Command;
-    forms::CommandButton *const Command2;
-    forms::Slider *const Slider1;
-    forms::Slider *const Slider2;
-    forms::PictureBox *const Picture2;
-    forms::Timer *const Timer;
-    forms::ColourDialog *const CD1;
+    forms::Image *const Image1;           // the hue strip: hover or drag to pick
+    forms::Label *const Label2;           // its caption
+    forms::Shape *const Shape1;           // the frame around the notations and entries
+    forms::Label *const Label4;           // "BackColor": heads the decimal notation
+    forms::Label *const Label8;           // "RRGGBB": heads the red-first literal
+    forms::Label *const Label12;          // "BBGGRR": heads the blue-first literal
+    forms::TextBox *const Text1;          // decimal notation of the background; click copies
+    forms::TextBox *const Text2;          // "&H00RRGGBB&" literal; click copies
+    forms::TextBox *const Text6;          // "&H00BBGGRR&" literal; click copies
+    forms::Label *const Label1;           // heads the two entries
+    forms::Label *const Label3;           // "RRGGBB": heads the web form
+    forms::TextBox *const Text9;          // decimal entry: typed value, Enter makes it current
+    forms::TextBox *const Text8;          // RRGGBB entry: typed channels, Enter makes them current
+    forms::TextBox *const Text7;          // "#RRGGBB" web form; click copies
+    forms::Slider *const R;               // red channel, 0-255
+    forms::Slider *const G;               // green channel
+    forms::Slider *const B;               // blue channel
+    forms::Label *const Label5;           // red badge: the channel's value
+    forms::Label *const Label6;           // green badge
+    forms::Label *const Label7;           // blue badge
+    forms::CommandButton *const Command3; // "Палитра": the colour dialog
+    forms::CommandButton *const Command;  // "С экрана": screen sampling on and off
+    forms::CommandButton *const Command2; // "Из буфера": the clipboard picture
+    forms::Slider *const Slider1;         // pans the clipboard picture sideways
+    forms::Slider *const Slider2;         // pans it up and down
+    forms::PictureBox *const Picture2;    // the clipboard picture: hover to pick
+    forms::Timer *const Timer;            // the sampling tick
+    forms::ColourDialog *const CD1;       // the colour dialog
 
 signals:
     // After every refresh; lets observers count them.

@@ -1,8 +1,11 @@
 // Makes the window's pictures: the hue strip above the panel and the window icon, at every size
-// the desktop asks for. Run as `mirval_resgen <folder>`; the build runs it and embeds what it
-// makes, so the pictures always match this description of them.
+// the desktop asks for, and the same sizes in one Windows icon file. Run as
+// `mirval_resgen <folder> <size>...`; the build runs it with the sizes it installs and embeds
+// what it makes, so the pictures always match this description of them.
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
@@ -10,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -110,19 +114,73 @@ bool save(const QImage &image, const QString &path)
     return true;
 }
 
+// A Windows icon file holding every size, each as a PNG (read by Windows since Vista): Qt's own
+// writer puts one picture in a file, and Explorer picks the size it shows from several.
+bool saveIco(const std::vector<QImage> &images, const QString &path)
+{
+    std::vector<QByteArray> pngs;
+    for (const QImage &image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return false;
+        pngs.push_back(png);
+    }
+    QByteArray ico;
+    const auto put16 = [&](int v) { ico.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    const auto put32 = [&](qint64 v) { put16(int(v & 0xffff)), put16(int((v >> 16) & 0xffff)); };
+    put16(0); // reserved
+    put16(1); // an icon
+    put16(int(images.size()));
+    qint64 offset = 6 + 16 * qint64(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        // Width and height of 256 are written as 0.
+        ico.append(char(images[i].width() & 0xff)).append(char(images[i].height() & 0xff));
+        ico.append(char(0)).append(char(0)); // no palette, reserved
+        put16(1);                            // planes
+        put16(32);                           // bits per pixel
+        put32(pngs[i].size());
+        put32(offset);
+        offset += pngs[i].size();
+    }
+    for (const QByteArray &png : pngs)
+        ico.append(png);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ico) != ico.size()) {
+        std::fprintf(stderr, "mirval_resgen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mirval_resgen <folder>\n");
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) {
+        bool number = false;
+        const int size = QByteArray(argv[i]).toInt(&number);
+        if (!number || size < 1 || size > 256) {
+            sizes.clear();
+            break;
+        }
+        sizes.push_back(size);
+    }
+    if (argc < 3 || sizes.empty()) {
+        std::fprintf(stderr, "usage: mirval_resgen <folder> <size 1-256>...\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     bool ok = save(hueStrip(), folder + QStringLiteral("/hue_strip.bmp"));
     ok = save(icon(48), folder + QStringLiteral("/mirval.png")) && ok;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        ok = save(icon(size), folder + QStringLiteral("/icons/%1x%1/mirval.png").arg(size)) && ok;
+    std::vector<QImage> icons;
+    for (int size : sizes) {
+        icons.push_back(icon(size));
+        ok = save(icons.back(), folder + QStringLiteral("/icons/%1x%1/mirval.png").arg(size)) && ok;
+    }
+    ok = saveIco(icons, folder + QStringLiteral("/mirval.ico")) && ok;
     return ok ? 0 : 1;
 }

@@ -101,8 +101,8 @@ TEST(FrameStore, TakesFramesThatFitTheirBufferAndReadsInsideThem)
         for (int y = 0; y < row.height; ++y)
             for (int x = 0; x < row.width; ++x)
                 ASSERT_EQ(store.pixel(x, y), colour::compose(x, y, x ^ y)) << x << "," << y;
-        for (const auto [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{row.width, 0},
-                                  std::pair{0, row.height}})
+        for (const auto &[x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{row.width, 0},
+                                   std::pair{0, row.height}})
             EXPECT_FALSE(store.pixel(x, y)) << x << "," << y;
     }
 }

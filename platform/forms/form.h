@@ -32,7 +32,7 @@ public:
     // manager has framed the window, so the client size is corrected once it is.
     void setOuterGeometry(const TwipRect &twips);
 
-    // Window state 2.
+    // Maximised: the forms runtime's window state 2.
     void maximise();
     bool isMaximised() const { return windowState() & Qt::WindowMaximized; }
 

@@ -39,7 +39,10 @@ void Label::paintEvent(QPaintEvent *)
         m_layout->setCacheEnabled(true);
         m_layout->beginLayout();
         QTextLine line = m_layout->createLine();
-        line.setLineWidth(0x01000000);
+        // One line as wide as any caption can be: a caption never wraps, whatever the label's
+        // width, and is centred by its own advance below.
+        constexpr qreal unbounded = 1 << 24;
+        line.setLineWidth(unbounded);
         line.setPosition(QPointF(0, 0));
         m_layout->endLayout();
     }

@@ -1,5 +1,5 @@
-// The split and the output forms on any colour value: channels in range, the low 24 bits kept,
-// and every form of its fixed length and alphabet.
+// The split and the four notations of any colour value: channels in range, the low 24 bits kept,
+// and every notation of its fixed length and alphabet.
 #include "colour/colour.h"
 #include "fuzz_support.h"
 
