@@ -136,9 +136,11 @@ void FRM_MIRVAL::setUpDesign()
         field->setFont(forms::arial(design::fieldFont));
         field->setToolTip(tip.toString());
     }
-    // The notations are shown whole for every colour.
-    for (forms::TextBox *notation : {Text1, Text2, Text6, Text7})
-        notation->setShrinkToFit(true);
+    // The notations are shown whole for every colour, and so is every entry as long as the
+    // notations: with whole-pixel glyph advances (GDI's on Windows) "&H00FFFFFF&" is a pixel
+    // wider than its field.
+    for (forms::TextBox *field : {Text1, Text2, Text6, Text7, Text9, Text8})
+        field->setShrinkToFit(true);
     // Screen readers name each field after the caption above it.
     Label4->setBuddy(Text1);
     Label8->setBuddy(Text2);

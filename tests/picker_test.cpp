@@ -11,6 +11,10 @@
 #include <QPalette>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace colour;
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,8 +43,7 @@ TEST(PickerDesign, BeforeStartUpTheFieldsAreEmptyOnTheTipBackground)
     for (auto *field : {w.Text1, w.Text2, w.Text6, w.Text7, w.Text8, w.Text9}) {
         EXPECT_TRUE(field->text().isEmpty());
         EXPECT_EQ(field->backColour(), InfoBackground);
-        EXPECT_EQ(field->palette().color(QPalette::Base),
-                  QGuiApplication::palette().color(QPalette::ToolTipBase));
+        EXPECT_EQ(field->palette().color(QPalette::Base), forms::backgroundColour(InfoBackground));
     }
     EXPECT_EQ(w.backColour(), InfoBackground);
     EXPECT_EQ(w.R->value(), 0);
@@ -144,6 +147,17 @@ TEST_F(PickerTest, MirvalInRefusesWhatNoBackgroundTakes)
 
 TEST_F(PickerTest, SystemColoursShowTheDesktopPalette)
 {
+#ifdef Q_OS_WIN
+    // The system's own colours for those uses.
+    const auto system = [](int index) {
+        const COLORREF c = GetSysColor(index);
+        return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    EXPECT_EQ(forms::backgroundColour(InfoBackground), system(COLOR_INFOBK));
+    EXPECT_EQ(forms::backgroundColour(WindowText), system(COLOR_WINDOWTEXT));
+    EXPECT_EQ(forms::backgroundColour(InactiveBorder), system(COLOR_INACTIVEBORDER));
+    return;
+#endif
     const QPalette palette = QGuiApplication::palette();
     EXPECT_EQ(forms::backgroundColour(InfoBackground), palette.color(QPalette::ToolTipBase));
     EXPECT_EQ(forms::backgroundColour(WindowText), palette.color(QPalette::Text));

@@ -3,6 +3,7 @@
 #include "platform/forms/application.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,15 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // On Windows the offscreen platform knows only the fonts of one folder (through FreeType),
+    // not the system's: it is given the system's own, where the design's faces are installed.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", QDir::fromNativeSeparators(qEnvironmentVariable("WINDIR") +
+                                                             QStringLiteral("/Fonts"))
+                                      .toLocal8Bit());
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     forms::application::loadQtTranslation(app); // as the program does

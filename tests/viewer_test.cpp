@@ -1,5 +1,6 @@
 // The clipboard picture viewer and the palette dialog, with a tiny picture of known colours.
 #include "picker_fixture.h"
+#include "platform/forms/colours.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -65,9 +66,9 @@ TEST_F(ViewerTest, HoveringMakesThePixelUnderThePointerCurrent)
         for (int x = 0; x < 4; ++x) {
             hover(x, y, (x + y) % 2 ? Qt::LeftButton : Qt::NoButton);
             // The transparent pixel shows the box's own background, the information-tip colour.
-            const QRgb expected =
-                (x == 3 && y == 2) ? QGuiApplication::palette().color(QPalette::ToolTipBase).rgb()
-                                   : picture.pixel(x, y);
+            const QRgb expected = (x == 3 && y == 2)
+                                      ? forms::backgroundColour(colour::InfoBackground).rgb()
+                                      : picture.pixel(x, y);
             EXPECT_EQ(channels(), (Channels{qRed(expected), qGreen(expected), qBlue(expected)}))
                 << x << "," << y;
         }

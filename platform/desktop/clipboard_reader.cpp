@@ -15,6 +15,9 @@
 namespace desktop {
 namespace {
 
+#if MIRVAL_HAVE_XCB
+// What only the X11 readers use.
+
 // The most a holder may send for a picture: beyond it no picture could be held anyway.
 constexpr qsizetype largestPicture = 256 * 1024 * 1024;
 
@@ -38,6 +41,34 @@ QString decodedText(qsizetype format, const QByteArray &data)
                                                : QString::fromUtf8(data);
 }
 
+// Whether Qt reads the clipboard (or selection) itself without waiting for another program:
+// where it holds it, or where it is not on X11.
+bool qtReadsAtOnce(QClipboard::Mode mode)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+}
+
+// Starts a read of `mode` through `reader`, made by `make` on first use, where Qt would wait for
+// another holder; false where Qt reads at once or there is no X server, with any read through
+// `reader` still under way cancelled.
+template<typename Make>
+bool readOverX11(X11ClipboardReader *&reader, QClipboard::Mode mode, Make &&make)
+{
+    if (!qtReadsAtOnce(mode)) {
+        if (!reader)
+            reader = make();
+        if (reader->isOpen()) {
+            reader->read();
+            return true;
+        }
+    }
+    if (reader)
+        reader->cancel();
+    return false;
+}
+#endif
+
 // Qt's own reading: immediate for the program's own clipboard; on X11 it would wait for another
 // holder with the event loop stopped, so there it serves only the program's own.
 QImage qtClipboardPicture()
@@ -48,14 +79,6 @@ QImage qtClipboardPicture()
     // Decoding goes through QImageReader, whose allocation limit refuses pictures too large to
     // hold; they come back null like undecodable ones.
     return QGuiApplication::clipboard()->image();
-}
-
-// Whether Qt reads the clipboard (or selection) itself without waiting for another program:
-// where it holds it, or where it is not on X11.
-bool qtReadsAtOnce(QClipboard::Mode mode)
-{
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    return mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
 }
 
 } // namespace
@@ -71,12 +94,12 @@ void ClipboardPictureReader::read()
 {
     ++m_reads; // a decoding under way is for an earlier read
 #if MIRVAL_HAVE_XCB
-    if (!qtReadsAtOnce(QClipboard::Clipboard)) {
-        if (!m_x11) {
+    if (readOverX11(m_x11, QClipboard::Clipboard, [this] {
             const QList<QByteArray> types = wantedPictureTypes();
-            m_x11 = new X11ClipboardReader("CLIPBOARD", types, largestPicture,
-                                           X11ClipboardReader::Oversize::Refuse, patienceMs, this);
-            connect(m_x11, &X11ClipboardReader::finished, this,
+            auto *reader =
+                new X11ClipboardReader("CLIPBOARD", types, largestPicture,
+                                       X11ClipboardReader::Oversize::Refuse, patienceMs, this);
+            connect(reader, &X11ClipboardReader::finished, this,
                     [this, types](qsizetype format, const QByteArray &data) {
                         if (format < 0)
                             emit finished({});
@@ -84,14 +107,9 @@ void ClipboardPictureReader::read()
                             decode(data,
                                    QImageReader::imageFormatsForMimeType(types[format]).value(0));
                     });
-        }
-        if (m_x11->isOpen()) {
-            m_x11->read();
-            return;
-        }
-    }
-    if (m_x11)
-        m_x11->cancel();
+            return reader;
+        }))
+        return;
 #endif
     emit finished(qtClipboardPicture());
 }
@@ -150,11 +168,9 @@ ClipboardTextReader::~ClipboardTextReader() = default;
 void ClipboardTextReader::read(QClipboard::Mode mode)
 {
 #if MIRVAL_HAVE_XCB
-    X11ClipboardReader *&reader = mode == QClipboard::Selection ? m_selection : m_clipboard;
-    if (!qtReadsAtOnce(mode)) {
-        if (!reader) {
+    if (readOverX11(mode == QClipboard::Selection ? m_selection : m_clipboard, mode, [this, mode] {
             // Each character takes at most four bytes of UTF-8: no more is read.
-            reader = new X11ClipboardReader(
+            auto *reader = new X11ClipboardReader(
                 mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD", textTypes, 4 * m_longest,
                 X11ClipboardReader::Oversize::KeepStart, patienceMs, this);
             connect(reader, &X11ClipboardReader::finished, this,
@@ -163,14 +179,9 @@ void ClipboardTextReader::read(QClipboard::Mode mode)
                                                  : decodedText(format, data).left(m_longest),
                                       mode);
                     });
-        }
-        if (reader->isOpen()) {
-            reader->read();
-            return;
-        }
-    }
-    if (reader)
-        reader->cancel();
+            return reader;
+        }))
+        return;
 #endif
     const QString text = QGuiApplication::clipboard()->text(mode);
     emit finished(text.left(m_longest), mode);

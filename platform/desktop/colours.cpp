@@ -6,6 +6,10 @@
 
 #include <array>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace desktop {
 namespace {
 
@@ -16,7 +20,7 @@ struct PaletteEntry
 };
 
 // The desktop's named colours by index, each mapped to the palette colour that serves the same
-// purpose. Index 25 has no meaning and is refused.
+// purpose (on Windows the system gives each itself). Index 25 has no meaning and is refused.
 constexpr QPalette::ColorGroup A = QPalette::Active, I = QPalette::Inactive, D = QPalette::Disabled;
 constexpr std::array<std::optional<PaletteEntry>, 31> systemColours = {{
     PaletteEntry{A, QPalette::Midlight},        //  0 scroll bar
@@ -64,8 +68,16 @@ std::optional<QColor> shownColour(colour::ColourValue value)
     case 0x80: {
         const std::uint32_t index = bits & 0xFFFFFF;
         if (index < systemColours.size() && systemColours[index]) {
+#ifdef Q_OS_WIN
+            // The system's own colour for that use; it has a brush for every colour it knows.
+            if (!GetSysColorBrush(int(index)))
+                break;
+            const COLORREF c = GetSysColor(int(index));
+            return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+#else
             const PaletteEntry entry = *systemColours[index];
             return QGuiApplication::palette().color(entry.group, entry.role);
+#endif
         }
         break;
     }

@@ -11,6 +11,9 @@
 #if MIRVAL_HAVE_XCB
 #include "platform/desktop/x11_screen.h"
 #endif
+#ifdef Q_OS_WIN
+#include "platform/desktop/windows_screen.h"
+#endif
 #if MIRVAL_HAVE_PORTAL
 #include "platform/desktop/portal_screen.h"
 #endif
@@ -50,6 +53,9 @@ bool isWaylandSession()
 
 std::unique_ptr<ScreenReader> openScreenReader()
 {
+#ifdef Q_OS_WIN
+    return std::make_unique<WindowsScreen>();
+#endif
 #if MIRVAL_HAVE_PORTAL
     // On Wayland only the compositor sees every window, and it shares them through the portal;
     // XWayland's screen, where there is one, holds only the X11 programs' windows.

@@ -39,9 +39,9 @@ private:
     std::function<void()> m_gaveUp;
 };
 
-// The reader for the session the picker runs in: the desktop portal's screen cast on a Wayland
-// session, whatever platform Qt runs on there; the X server's own pixels on X11; Qt's screen
-// grab elsewhere.
+// The reader for the session the picker runs in: the screen's device context on Windows; the
+// desktop portal's screen cast on a Wayland session, whatever platform Qt runs on there; the X
+// server's own pixels on X11; Qt's screen grab elsewhere.
 std::unique_ptr<ScreenReader> openScreenReader();
 
 // Whether the desktop session is a Wayland one (XDG_SESSION_TYPE, else WAYLAND_DISPLAY).
