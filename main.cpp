@@ -1,5 +1,6 @@
 // Starts the picker: one window, nothing read from the command line, nothing saved.
 #include "app/picker_app.h"
+#include "platform/desktop/session.h"
 #include "platform/forms/application.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    forms::application::preferX11();
+    desktop::preferX11();
     forms::application::leaveAbsentSessionBusAbsent();
     QApplication app(argc, argv);
     if (const QString why = forms::application::unpaintableScreen(); !why.isEmpty()) {

@@ -2,8 +2,8 @@
 
 #include "picker/design.h"
 #include "picker/frm_mirval.h"
+#include "platform/desktop/clipboard_writer.h"
 #include "platform/failure/failure.h"
-#include "platform/forms/clipboard.h"
 #include "platform/forms/message_box.h"
 
 CopyValue::CopyValue(FRM_MIRVAL &window) : m_window(window)
@@ -16,8 +16,8 @@ CopyValue::CopyValue(FRM_MIRVAL &window) : m_window(window)
 void CopyValue::notation_Click(const forms::TextBox *notation)
 {
     failure::attempt([&] {
-        forms::clipboard::clear();
-        forms::clipboard::setText(notation->text());
+        desktop::clipboard::clear();
+        desktop::clipboard::setText(notation->text());
         forms::msgBox(&m_window, design::copiedMessage.toString());
     });
 }

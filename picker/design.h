@@ -3,6 +3,7 @@
 #pragma once
 
 #include "colour/colour.h"
+#include "platform/forms/fonts.h"
 #include "platform/forms/twips.h"
 
 namespace design {
@@ -52,6 +53,10 @@ inline constexpr colour::ColourValue badgeCyan = 0x00FFFFC0;  // light cyan
 inline constexpr colour::ColourValue fieldBackground = colour::InfoBackground;
 inline constexpr colour::ColourValue panelFill = colour::InactiveBorder;
 
+// Faces, with the metric-compatible stand-ins used where they are not installed.
+inline constexpr forms::Face arial{u"Arial", u"Liberation Sans"};
+inline constexpr forms::Face arialNarrow{u"Arial Narrow", u"Liberation Sans Narrow"};
+
 // Fonts, in points.
 inline constexpr double windowFont = 8.25; // the window's own, for the captions without a font
 inline constexpr double fieldFont = 10.2;
@@ -62,6 +67,9 @@ inline constexpr double buttonFont = 10.2;
 inline constexpr int channelMaximum = 255, channelTicks = 16;
 inline constexpr int panMaximum = 8000, panTicks = 500;
 inline constexpr int slider1Value = 1000, slider2Value = 0;
+// Where the panning sliders put the clipboard picture, in twips: left = panLeft - Slider1,
+// top = -Slider2.
+inline constexpr double panLeft = 6000;
 // Every run starts from this grey.
 inline constexpr int startChannel = 243;
 

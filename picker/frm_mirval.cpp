@@ -45,7 +45,7 @@ QImage embedded(const QString &path, const char *format)
 } // namespace
 
 FRM_MIRVAL::FRM_MIRVAL(QWidget *parent)
-    : forms::Form(forms::arial(design::windowFont), parent),
+    : forms::Form(forms::font(design::arial, design::windowFont), parent),
       Image1(made<forms::Image>(this, design::Image1)),
       Label2(made<forms::Label>(this, design::Label2)),
       Shape1(made<forms::Shape>(this, design::Shape1)),
@@ -133,7 +133,7 @@ void FRM_MIRVAL::setUpDesign()
     for (auto [field, tip] : fields) {
         field->setBackColour(design::fieldBackground);
         field->setAlignment(Qt::AlignCenter);
-        field->setFont(forms::arial(design::fieldFont));
+        field->setFont(forms::font(design::arial, design::fieldFont));
         field->setToolTip(tip.toString());
     }
     // The notations are shown whole for every colour, and so is every entry as long as the
@@ -152,7 +152,7 @@ void FRM_MIRVAL::setUpDesign()
     const std::pair<forms::Label *, ColourValue> badges[] = {
         {Label5, design::badgeRed}, {Label6, design::badgeGreen}, {Label7, design::badgeCyan}};
     for (auto [badge, tint] : badges) {
-        badge->setFont(forms::arial(design::badgeFont));
+        badge->setFont(forms::font(design::arial, design::badgeFont));
         badge->setBackColour(tint);
         badge->setBackStyle(forms::Label::Opaque);
     }
@@ -163,10 +163,11 @@ void FRM_MIRVAL::setUpDesign()
 
     const std::tuple<forms::CommandButton *, QStringView, QStringView, QFont> buttons[] = {
         {Command3, design::Command3Caption, design::Command3Tip,
-         forms::arialNarrow(design::buttonFont)},
-        {Command, design::CommandCaption, design::CommandTip, forms::arial(design::buttonFont)},
+         forms::font(design::arialNarrow, design::buttonFont)},
+        {Command, design::CommandCaption, design::CommandTip,
+         forms::font(design::arial, design::buttonFont)},
         {Command2, design::Command2Caption, design::Command2Tip,
-         forms::arialNarrow(design::buttonFont)}};
+         forms::font(design::arialNarrow, design::buttonFont)}};
     for (const auto &[button, caption, tip, font] : buttons) {
         button->setText(caption.toString());
         button->setToolTip(tip.toString());

@@ -1,5 +1,6 @@
 #include "sources/clipboard_viewer.h"
 
+#include "picker/design.h"
 #include "picker/frm_mirval.h"
 #include "platform/desktop/clipboard_reader.h"
 #include "platform/failure/failure.h"
@@ -61,7 +62,7 @@ void ClipboardViewer::Picture2_Click()
 
 void ClipboardViewer::Slider1_Click()
 {
-    attempt([&] { m_window.Picture2->setLeft(panLeft - m_window.Slider1->value()); });
+    attempt([&] { m_window.Picture2->setLeft(design::panLeft - m_window.Slider1->value()); });
 }
 
 void ClipboardViewer::Slider2_Click()

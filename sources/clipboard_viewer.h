@@ -19,10 +19,6 @@ class ClipboardViewer final : public QObject
 public:
     explicit ClipboardViewer(FRM_MIRVAL &window);
 
-    // Where the panning sliders put the picture, in twips: left = panLeft - Slider1,
-    // top = -Slider2.
-    static constexpr double panLeft = 6000;
-
 signals:
     // "Из буфера" has had the clipboard's answer: the picture shown, or none.
     void pictureRead(bool shown);

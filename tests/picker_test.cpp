@@ -1,8 +1,8 @@
 // The window's state, start-up, refresh and badges, driven as a user drives them.
 #include "picker_fixture.h"
+#include "platform/desktop/colours.h"
 #include "platform/failure/failure.h"
 #include "platform/forms/application.h"
-#include "platform/forms/colours.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -43,7 +43,8 @@ TEST(PickerDesign, BeforeStartUpTheFieldsAreEmptyOnTheTipBackground)
     for (auto *field : {w.Text1, w.Text2, w.Text6, w.Text7, w.Text8, w.Text9}) {
         EXPECT_TRUE(field->text().isEmpty());
         EXPECT_EQ(field->backColour(), InfoBackground);
-        EXPECT_EQ(field->palette().color(QPalette::Base), forms::backgroundColour(InfoBackground));
+        EXPECT_EQ(field->palette().color(QPalette::Base),
+                  desktop::backgroundColour(InfoBackground));
     }
     EXPECT_EQ(w.backColour(), InfoBackground);
     EXPECT_EQ(w.R->value(), 0);
@@ -153,15 +154,15 @@ TEST_F(PickerTest, SystemColoursShowTheDesktopPalette)
         const COLORREF c = GetSysColor(index);
         return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
     };
-    EXPECT_EQ(forms::backgroundColour(InfoBackground), system(COLOR_INFOBK));
-    EXPECT_EQ(forms::backgroundColour(WindowText), system(COLOR_WINDOWTEXT));
-    EXPECT_EQ(forms::backgroundColour(InactiveBorder), system(COLOR_INACTIVEBORDER));
+    EXPECT_EQ(desktop::backgroundColour(InfoBackground), system(COLOR_INFOBK));
+    EXPECT_EQ(desktop::backgroundColour(WindowText), system(COLOR_WINDOWTEXT));
+    EXPECT_EQ(desktop::backgroundColour(InactiveBorder), system(COLOR_INACTIVEBORDER));
     return;
 #endif
     const QPalette palette = QGuiApplication::palette();
-    EXPECT_EQ(forms::backgroundColour(InfoBackground), palette.color(QPalette::ToolTipBase));
-    EXPECT_EQ(forms::backgroundColour(WindowText), palette.color(QPalette::Text));
-    EXPECT_EQ(forms::backgroundColour(InactiveBorder), palette.color(QPalette::Midlight));
+    EXPECT_EQ(desktop::backgroundColour(InfoBackground), palette.color(QPalette::ToolTipBase));
+    EXPECT_EQ(desktop::backgroundColour(WindowText), palette.color(QPalette::Text));
+    EXPECT_EQ(desktop::backgroundColour(InactiveBorder), palette.color(QPalette::Midlight));
 }
 
 // What a handler stops at is logged, but only when the logging rules ask for it.

@@ -1,6 +1,6 @@
 // The clipboard picture viewer and the palette dialog, with a tiny picture of known colours.
 #include "picker_fixture.h"
-#include "platform/forms/colours.h"
+#include "platform/desktop/colours.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -67,7 +67,7 @@ TEST_F(ViewerTest, HoveringMakesThePixelUnderThePointerCurrent)
             hover(x, y, (x + y) % 2 ? Qt::LeftButton : Qt::NoButton);
             // The transparent pixel shows the box's own background, the information-tip colour.
             const QRgb expected = (x == 3 && y == 2)
-                                      ? forms::backgroundColour(colour::InfoBackground).rgb()
+                                      ? desktop::backgroundColour(colour::InfoBackground).rgb()
                                       : picture.pixel(x, y);
             EXPECT_EQ(channels(), (Channels{qRed(expected), qGreen(expected), qBlue(expected)}))
                 << x << "," << y;

@@ -1,6 +1,8 @@
 // System colour references resolved against the desktop palette.
 #include "platform/desktop/colours.h"
 
+#include "platform/failure/failure.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -85,6 +87,11 @@ std::optional<QColor> shownColour(colour::ColourValue value)
         break;
     }
     return std::nullopt;
+}
+
+QColor backgroundColour(colour::ColourValue value)
+{
+    return failure::require(shownColour(value), "the colour value is not a background colour");
 }
 
 } // namespace desktop

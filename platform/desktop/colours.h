@@ -20,6 +20,10 @@ namespace desktop {
 // byte (so -1 and 2147483647 are none).
 std::optional<QColor> shownColour(colour::ColourValue value);
 
+// The same for the window's and the controls' colour properties, which refuse what no
+// background shows: Failure for such a value.
+QColor backgroundColour(colour::ColourValue value);
+
 inline QColor toQColor(colour::Channels c)
 {
     return QColor(c.red, c.green, c.blue);

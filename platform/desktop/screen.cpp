@@ -1,6 +1,7 @@
 #include "platform/desktop/screen.h"
 
 #include "platform/desktop/colours.h"
+#include "platform/desktop/session.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -41,15 +42,6 @@ public:
 };
 
 } // namespace
-
-bool isWaylandSession()
-{
-    const QByteArray type = qgetenv("XDG_SESSION_TYPE");
-    if (!type.isEmpty())
-        return type == "wayland";
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 
 std::unique_ptr<ScreenReader> openScreenReader()
 {

@@ -44,7 +44,4 @@ private:
 // server's own pixels on X11; Qt's screen grab elsewhere.
 std::unique_ptr<ScreenReader> openScreenReader();
 
-// Whether the desktop session is a Wayland one (XDG_SESSION_TYPE, else WAYLAND_DISPLAY).
-bool isWaylandSession();
-
 } // namespace desktop

@@ -24,15 +24,6 @@ bool loadQtTranslation(QCoreApplication &application, const QString &folder)
     return QCoreApplication::installTranslator(translator.release());
 }
 
-void preferX11()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-#endif
-}
-
 QString unpaintableScreen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();

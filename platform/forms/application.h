@@ -29,11 +29,6 @@ inline QString versionText()
 // desktop's locale. Without the file Qt's English texts stay; returns whether it was loaded.
 bool loadQtTranslation(QCoreApplication &application, const QString &folder = {});
 
-// Before the application object exists: on a Wayland session that has XWayland, use the X11
-// platform, where the window can be placed and the X server's screen read. A platform the user
-// chose stays chosen.
-void preferX11();
-
 // Before the application object exists: where no session bus is set (no address in the
 // environment, none at the standard per-user place), Qt's first use of D-Bus would have libdbus
 // launch a bus of its own, which writes under the home folder and outlives the program. The

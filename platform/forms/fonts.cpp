@@ -4,28 +4,16 @@
 #include <QStringList>
 
 namespace forms {
-namespace {
 
-// The design face where it is installed, else its metric-compatible stand-in. Naming only a
-// family that is there, as the font database lists it, spares Qt the alias resolution through
-// fontconfig that a family it does not know costs: a third of the picker's start-up.
-QFont font(const QString &face, const QString &standIn, double points)
+// Naming only a family that is there, as the font database lists it, spares Qt the alias
+// resolution through fontconfig that a family it does not know costs: a third of the picker's
+// start-up.
+QFont font(Face face, double points)
 {
-    QFont f(QFontDatabase::families().contains(face) ? face : standIn);
+    const QString name = face.name.toString();
+    QFont f(QFontDatabase::families().contains(name) ? name : face.standIn.toString());
     f.setPointSizeF(points);
     return f;
-}
-
-} // namespace
-
-QFont arial(double points)
-{
-    return font(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), points);
-}
-
-QFont arialNarrow(double points)
-{
-    return font(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"), points);
 }
 
 } // namespace forms

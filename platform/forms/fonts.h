@@ -1,11 +1,17 @@
-// Design fonts with their metric-compatible stand-ins where the original faces are missing.
+// A design face, or its metric-compatible stand-in where the face is not installed.
 #pragma once
 
 #include <QFont>
+#include <QStringView>
 
 namespace forms {
 
-QFont arial(double points);
-QFont arialNarrow(double points);
+struct Face
+{
+    QStringView name;    // the design's face
+    QStringView standIn; // the same widths under another name
+};
+
+QFont font(Face face, double points);
 
 } // namespace forms

@@ -1,7 +1,7 @@
 #include "platform/forms/form.h"
 
+#include "platform/desktop/colours.h"
 #include "platform/desktop/window_manager.h"
-#include "platform/forms/colours.h"
 
 #include <QChildEvent>
 #include <QEvent>
@@ -23,7 +23,7 @@ Form::Form(const QFont &font, QWidget *parent) : QWidget(parent)
 
 void Form::setBackColour(colour::ColourValue value)
 {
-    const QColor shown = backgroundColour(value);
+    const QColor shown = desktop::backgroundColour(value);
     m_backColour = value;
     if (shown != m_background) {
         m_background = shown;

@@ -1,6 +1,6 @@
 #include "platform/forms/label.h"
 
-#include "platform/forms/colours.h"
+#include "platform/desktop/colours.h"
 #include "platform/forms/control_support.h"
 
 #include <QPainter>
@@ -54,7 +54,7 @@ void Label::paintEvent(QPaintEvent *)
 
 void Label::setBackColour(colour::ColourValue value)
 {
-    setPaletteColour(this, QPalette::Window, backgroundColour(value));
+    setPaletteColour(this, QPalette::Window, desktop::backgroundColour(value));
 }
 
 void Label::setBackStyle(BackStyle style)

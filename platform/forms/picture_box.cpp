@@ -2,7 +2,6 @@
 
 #include "platform/desktop/colours.h"
 #include "platform/failure/failure.h"
-#include "platform/forms/colours.h"
 #include "platform/forms/control_support.h"
 
 #include <QPainter>
@@ -24,7 +23,7 @@ PictureBox::PictureBox(QWidget *parent) : PictureBoxBase(parent)
 
 void PictureBox::setBackColour(colour::ColourValue value)
 {
-    m_background = backgroundColour(value);
+    m_background = desktop::backgroundColour(value);
     update();
 }
 

@@ -1,6 +1,6 @@
 #include "platform/forms/shape.h"
 
-#include "platform/forms/colours.h"
+#include "platform/desktop/colours.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -15,7 +15,7 @@ Shape::Shape(QWidget *parent) : QWidget(parent)
 
 void Shape::setFillColour(colour::ColourValue value)
 {
-    m_fill = backgroundColour(value);
+    m_fill = desktop::backgroundColour(value);
     update();
 }
 

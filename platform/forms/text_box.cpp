@@ -1,7 +1,7 @@
 #include "platform/forms/text_box.h"
 
 #include "platform/desktop/clipboard_reader.h"
-#include "platform/forms/colours.h"
+#include "platform/desktop/colours.h"
 #include "platform/forms/control_support.h"
 
 #include <QAction>
@@ -276,7 +276,7 @@ void TextBox::replaceText(const QString &text)
 
 void TextBox::setBackColour(colour::ColourValue value)
 {
-    setPaletteColour(this, QPalette::Base, backgroundColour(value));
+    setPaletteColour(this, QPalette::Base, desktop::backgroundColour(value));
     m_backColour = value;
 }
 

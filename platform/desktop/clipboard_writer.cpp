@@ -1,9 +1,9 @@
-#include "platform/forms/clipboard.h"
+#include "platform/desktop/clipboard_writer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace forms::clipboard {
+namespace desktop::clipboard {
 
 void clear()
 {
@@ -15,4 +15,4 @@ void setText(const QString &text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-} // namespace forms::clipboard
+} // namespace desktop::clipboard
