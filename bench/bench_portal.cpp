@@ -6,6 +6,7 @@
 //   tests/wayland/testbed/with-session build/bench/bench_portal [moves]
 #include "app/picker_app.h"
 #include "platform/desktop/portal_screen.h"
+#include "tests/support/testbed.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -36,23 +37,9 @@ double cpuMilliseconds()
            (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
 }
 
-QString tool(const char *name)
-{
-    return QStringLiteral(MIRVAL_TESTBED "/") + QLatin1String(name);
-}
-
-// Runs a tool of the session while the event loop runs on; its output.
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 colour::ColourValue pictureAt(int x, int y)
 {
-    return colour::compose(x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255);
+    return colour::compose(testbed::pictureAt(x, y));
 }
 
 double median(std::vector<double> values)
@@ -86,9 +73,8 @@ int main(int argc, char *argv[])
     FRM_MIRVAL &window = picker->window;
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
-    const QString picture =
-        run(tool("testpic"), {QStringLiteral("--background"), QStringLiteral("--hide-cursor")});
-    run(tool("pointer"), {QStringLiteral("300"), QStringLiteral("200")});
+    const testbed::Picture picture({QStringLiteral("--hide-cursor")});
+    testbed::run(QStringLiteral("pointer"), {QStringLiteral("300"), QStringLiteral("200")});
 
     window.setSampling(true);
     auto *portal = dynamic_cast<desktop::PortalScreen *>(picker->sampling().screen());
@@ -97,7 +83,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const double asked = monotonicSeconds();
-    run(tool("answer-dialog"), {QStringLiteral("--quiet")});
+    testbed::run(QStringLiteral("answer-dialog"), {QStringLiteral("--quiet")});
     if (!QTest::qWaitFor([&] { return portal->state() == desktop::PortalScreen::State::Streaming; },
                          10000)) {
         std::fprintf(stderr, "bench_portal: the screen cast did not start\n");
@@ -120,7 +106,7 @@ int main(int argc, char *argv[])
     // Moves over one connection to the input daemon, 100 ms apart; its reply gives the moment
     // just before each move was injected.
     QProcess pointer;
-    pointer.start(tool("pointer"), {QStringLiteral("-")});
+    pointer.start(QStringLiteral(MIRVAL_TESTBED "/pointer"), {QStringLiteral("-")});
     pointer.waitForStarted();
     std::vector<double> latencies;
     int wrong = 0;
@@ -170,7 +156,5 @@ int main(int argc, char *argv[])
     std::printf("CPU while sampling a steady colour   %.2f ms per second (%.2f %% of a core)\n",
                 cpu, cpu / 10);
     window.setSampling(false);
-    if (const qint64 pid = picture.section(QLatin1Char(' '), 0, 0).toLongLong(); pid > 0)
-        QProcess::execute(QStringLiteral("kill"), {QString::number(pid)});
     return 0;
 }

@@ -4,6 +4,7 @@
 //   tests/x11/run-on-xvfb -- build/bench/bench_sampling
 #include "app/picker_app.h"
 #include "platform/desktop/x11_screen.h"
+#include "tests/support/x11_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,40 +22,10 @@ namespace {
 
 PickerApp *thePicker = nullptr;
 
-xcb_connection_t *connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_screen_t *firstScreen()
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
-}
-
-void sync()
-{
-    std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
-}
-
-// A solid patch of the screen in a window of our own, out of the window manager's hands.
-xcb_window_t patch(int x, int y, std::uint32_t rgb)
-{
-    xcb_screen_t *s = firstScreen();
-    const xcb_window_t w = xcb_generate_id(connection());
-    const std::uint32_t values[] = {rgb, 1};
-    xcb_create_window(connection(), XCB_COPY_FROM_PARENT, w, s->root, std::int16_t(x),
-                      std::int16_t(y), 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(connection(), w);
-    sync();
-    return w;
-}
-
+// The pointer moved as a user's mouse moves it, on the first X screen.
 void pointerTo(int x, int y)
 {
-    xcb_warp_pointer(connection(), XCB_NONE, firstScreen()->root, 0, 0, 0, 0, std::int16_t(x),
-                     std::int16_t(y));
-    xcb_flush(connection());
+    x11::movePointer(0, QPoint(x, y));
 }
 
 double cpuMilliseconds()
@@ -89,7 +59,7 @@ BENCHMARK(tickReadMoved);
 void tickSteady(benchmark::State &state)
 {
     pointerTo(725, 25);
-    sync();
+    x11::sync();
     for (auto _ : state)
         emit thePicker->window.Timer->timer();
 }
@@ -102,28 +72,13 @@ void tickChanging(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         pointerTo((++i & 1) ? 725 : 785, 25);
-        sync();
+        x11::sync();
         state.ResumeTiming();
         emit thePicker->window.Timer->timer();
         thePicker->window.repaint();
     }
 }
 BENCHMARK(tickChanging);
-
-// Counts the window's repaints.
-class PaintCounter final : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == &thePicker->window && event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 struct Run
 {
@@ -138,8 +93,7 @@ struct Run
 Run sample(int ms, int hopMs)
 {
     FRM_MIRVAL &w = thePicker->window;
-    PaintCounter counter;
-    w.installEventFilter(&counter);
+    const x11::EventCounter paints(&w, QEvent::Paint);
     int ticks = 0;
     const auto tickConnection =
         QObject::connect(w.Timer, &forms::Timer::timer, &w, [&] { ++ticks; });
@@ -162,9 +116,8 @@ Run sample(int ms, int hopMs)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
     w.Timer->setInterval(0);
-    const Run run{ticks, counter.paints, cpuMilliseconds() - cpuBefore, clock.elapsed() / 1e3};
+    const Run run{ticks, paints.count(), cpuMilliseconds() - cpuBefore, clock.elapsed() / 1e3};
     QObject::disconnect(tickConnection);
-    w.removeEventFilter(&counter);
     return run;
 }
 
@@ -190,8 +143,8 @@ int main(int argc, char *argv[])
     // The screen is opened when sampling is first switched on; the ticks below are raised by hand.
     picker->window.setSampling(true);
     picker->window.setSampling(false);
-    patch(700, 0, 0x2080C0);
-    patch(760, 0, 0xC08020);
+    const x11::PatternWindow blue(0, {700, 0}, x11::solid({50, 50}, 0x2080C0));
+    const x11::PatternWindow orange(0, {760, 0}, x11::solid({50, 50}, 0xC08020));
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();

@@ -3,6 +3,7 @@
 
 #include "app/picker_app.h"
 #include "colour/colour.h"
+#include "picker/design.h"
 #include "printers.h"
 
 #include <QApplication>
@@ -76,6 +77,19 @@ inline void sendMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseB
     QMouseEvent event(type, at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at),
                       button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+// Lets `count` ticks of a timer at the sampling interval pass with the event loop running: to
+// check that something does not happen, it gets as many chances as sampling would have given
+// it, counted rather than slept, so that a loaded machine gives it as many.
+inline void letTicksPass(int count)
+{
+    QTimer reference;
+    reference.setTimerType(Qt::PreciseTimer);
+    int ticks = 0;
+    QObject::connect(&reference, &QTimer::timeout, &reference, [&] { ++ticks; });
+    reference.start(design::samplingInterval);
+    (void)QTest::qWaitFor([&] { return ticks >= count; }, count * 1000);
 }
 
 // Runs `answer` on the modal dialog that the next step opens, once it is open; gives up when

@@ -311,7 +311,7 @@ TEST(PlatformTimer, ZeroStopsAndDropsTheTickNotYetDelivered)
     QObject owner;
     forms::Timer timer(&owner);
     QSignalSpy ticks(&timer, &forms::Timer::timer);
-    QTest::qWait(30);
+    letTicksPass(3);
     EXPECT_EQ(ticks.count(), 0) << "interval 0 from the start";
 
     timer.setInterval(10);
@@ -322,7 +322,7 @@ TEST(PlatformTimer, ZeroStopsAndDropsTheTickNotYetDelivered)
     while (busy.elapsed() < 25) {
     } // a tick falls due while the program is busy
     timer.setInterval(0);
-    QTest::qWait(40);
+    letTicksPass(4);
     EXPECT_EQ(ticks.count(), delivered);
     EXPECT_EQ(timer.interval(), 0);
 }

@@ -4,8 +4,7 @@
 // encodes its place.
 #include "../picker_fixture.h"
 #include "platform/desktop/portal_screen.h"
-
-#include <QProcess>
+#include "tests/support/testbed.h"
 
 #include <csignal>
 
@@ -14,29 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The colour the known picture has at (x, y) of its monitor.
-Channels pictureAt(int x, int y)
-{
-    return {x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
-}
-
-// Runs one of the session's tools from the test bed, while the event loop runs on.
-QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr,
-            int timeoutMs = 30000)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral(MIRVAL_TESTBED) + u'/' + tool);
-    process.setArguments(arguments);
-    process.start();
-    (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-    }
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
+using testbed::pictureAt;
+using testbed::run;
 
 class PortalTest : public PickerTest
 {
@@ -45,15 +23,12 @@ protected:
     {
         PickerTest::SetUp();
         // The known picture over the whole monitor, above the picker: a native Wayland client.
-        int code = 0;
-        const QString shown = run(u"testpic"_s, {u"--background"_s, u"--hide-cursor"_s}, &code);
-        ASSERT_EQ(code, 0) << shown.toStdString();
-        m_picture = shown.section(u' ', 0, 0).toLongLong();
+        m_picture.emplace(QStringList{u"--hide-cursor"_s});
+        ASSERT_TRUE(m_picture->isShown()) << m_picture->said.toStdString();
     }
     void TearDown() override
     {
-        if (m_picture > 0)
-            ::kill(pid_t(m_picture), SIGTERM);
+        m_picture.reset();
         PickerTest::TearDown();
     }
 
@@ -82,7 +57,7 @@ protected:
         ASSERT_EQ(code, 0) << said.toStdString();
     }
 
-    qint64 m_picture = 0;
+    std::optional<testbed::Picture> m_picture;
 
     bool showsColour(Channels c, int milliseconds = 3000)
     {
@@ -176,13 +151,9 @@ TEST_F(PortalTest, AChangeUnderAStillPointerIsFollowedAndSwitchedOffNothingArriv
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
     // A second picture above the first, with a block that inverts itself every 300 ms.
-    int code = 0;
-    const QString flipping = run(
-        u"testpic"_s,
-        {u"--background"_s, u"--hide-cursor"_s, u"--flip"_s, u"300"_s, u"--block"_s, u"600,500"_s},
-        &code);
-    ASSERT_EQ(code, 0) << flipping.toStdString();
-    const pid_t flipper = pid_t(flipping.section(u' ', 0, 0).toLongLong());
+    const testbed::Picture flipping(
+        {u"--hide-cursor"_s, u"--flip"_s, u"300"_s, u"--block"_s, u"600,500"_s});
+    ASSERT_TRUE(flipping.isShown()) << flipping.said.toStdString();
     movePointer(620, 530);
     const Channels plain = pictureAt(620, 530);
     const Channels inverted{255 - plain.red, 255 - plain.green, 255 - plain.blue};
@@ -192,9 +163,9 @@ TEST_F(PortalTest, AChangeUnderAStillPointerIsFollowedAndSwitchedOffNothingArriv
 
     switchSampling();
     EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Paused);
-    QTest::qWait(100); // a frame already on its way
+    letTicksPass(10); // a frame already on its way
     const quint64 frames = portal()->framesReceived();
-    QTest::qWait(1000); // three inversions
+    letTicksPass(100); // three inversions
     EXPECT_EQ(portal()->framesReceived(), frames);
 
     // Switched on again, the same session goes on, without the dialog.
@@ -202,7 +173,6 @@ TEST_F(PortalTest, AChangeUnderAStillPointerIsFollowedAndSwitchedOffNothingArriv
     EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Streaming);
     EXPECT_TRUE(showsColour(plain));
     EXPECT_TRUE(showsColour(inverted));
-    ::kill(flipper, SIGTERM);
 }
 
 // The portal's backend ends mid-stream (killed, as a crash would end it), and with it the screen
@@ -259,13 +229,10 @@ TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
 {
     if (qEnvironmentVariableIntValue("MIRVAL_TEST_MONITORS") != 2)
         GTEST_SKIP() << "one monitor";
+    const testbed::Picture second({u"--hide-cursor"_s, u"--output"_s, u"1"_s, u"--flip"_s, u"300"_s,
+                                   u"--block"_s, u"400,300"_s});
+    ASSERT_TRUE(second.isShown()) << second.said.toStdString();
     int code = 0;
-    const QString second = run(u"testpic"_s,
-                               {u"--background"_s, u"--hide-cursor"_s, u"--output"_s, u"1"_s,
-                                u"--flip"_s, u"300"_s, u"--block"_s, u"400,300"_s},
-                               &code);
-    ASSERT_EQ(code, 0) << second.toStdString();
-    const pid_t secondPicture = pid_t(second.section(u' ', 0, 0).toLongLong());
     switchSampling();
     ASSERT_TRUE(portal());
     const QString said = run(u"answer-dialog"_s, {u"--source"_s, u"2"_s}, &code);
@@ -290,13 +257,13 @@ TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
     EXPECT_TRUE(showsColour({255 - plain.red, 255 - plain.green, 255 - plain.blue}));
 
     moveOn(u"Meta-0"_s, QPoint(300, 200));
-    QTest::qWait(100); // the tick that was on its way
-    const Channels last = channels();
     QSignalSpy ticks(window.Timer, &forms::Timer::timer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 10; }, 3000)); // the one on its way
+    const Channels last = channels();
+    ticks.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 100; }, 3000)); // three flips
     EXPECT_EQ(channels(), last) << "the first monitor is not shared";
     switchSampling();
-    ::kill(secondPicture, SIGTERM);
 }
 
 // With two monitors and both shared at once (GNOME's dialog lets several be ticked): points on
@@ -305,11 +272,9 @@ TEST_F(PortalTest, BothSharedMonitorsAreReadRight)
 {
     if (qEnvironmentVariableIntValue("MIRVAL_TEST_MONITORS") != 2)
         GTEST_SKIP() << "one monitor";
+    const testbed::Picture second({u"--hide-cursor"_s, u"--output"_s, u"1"_s});
+    ASSERT_TRUE(second.isShown()) << second.said.toStdString();
     int code = 0;
-    const QString second =
-        run(u"testpic"_s, {u"--background"_s, u"--hide-cursor"_s, u"--output"_s, u"1"_s}, &code);
-    ASSERT_EQ(code, 0) << second.toStdString();
-    const pid_t secondPicture = pid_t(second.section(u' ', 0, 0).toLongLong());
     switchSampling();
     ASSERT_TRUE(portal());
     const QString said = run(u"answer-dialog"_s, {u"--source"_s, u"1,2"_s}, &code);
@@ -330,7 +295,6 @@ TEST_F(PortalTest, BothSharedMonitorsAreReadRight)
             << window.Text7->text().toStdString();
     }
     switchSampling();
-    ::kill(secondPicture, SIGTERM);
 }
 
 } // namespace

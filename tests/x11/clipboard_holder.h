@@ -1,7 +1,7 @@
 // A clipboard holder of the test's own, for the tests on a real X server.
 #pragma once
 
-#include "x11_support.h"
+#include "tests/support/x11_support.h"
 
 #include <QByteArray>
 #include <QSocketNotifier>

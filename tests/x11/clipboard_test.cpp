@@ -6,7 +6,7 @@
 #include "copyout/copy_value.h"
 #include "platform/desktop/clipboard_reader.h"
 #include "platform/desktop/x11_screen.h"
-#include "x11_support.h"
+#include "xdotool.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // real X server with a window manager, at each scale factor: the viewer's edge pixels, the
 // controls above a panned picture, the focus on the sliders.
 #include "../picker_fixture.h"
-#include "x11_support.h"
+#include "xdotool.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>

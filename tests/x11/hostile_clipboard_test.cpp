@@ -4,7 +4,7 @@
 #include "../picker_fixture.h"
 #include "clipboard_holder.h"
 #include "platform/desktop/x11_connection.h"
-#include "x11_support.h"
+#include "xdotool.h"
 
 #include <QClipboard>
 #include <QPainter>

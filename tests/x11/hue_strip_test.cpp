@@ -1,7 +1,7 @@
 // Picking from the hue strip with a real mouse: press on the strip and drag, and the colour
 // follows the strip; a plain click picks nothing and stops sampling.
 #include "../picker_fixture.h"
-#include "x11_support.h"
+#include "xdotool.h"
 
 using namespace colour;
 

@@ -2,7 +2,7 @@
 // current colour, at the scale factor and on the screens the test run gives.
 #include "../picker_fixture.h"
 #include "platform/desktop/x11_screen.h"
-#include "x11_support.h"
+#include "tests/support/x11_support.h"
 
 #include <QEventLoop>
 #include <QScreen>
@@ -21,6 +21,27 @@ protected:
     // Where the pattern windows go: right of the picker on the first screen, or on the screen
     // the test is about.
     static constexpr QPoint patternPlace{700, 400};
+
+    // The pixels of the window on the screen, once every repaint asked for is done, that differ
+    // from the window and every control in it painted afresh, none of it from what the screen
+    // holds.
+    int pixelsUnlikeAFreshPaint()
+    {
+        if (!x11::waitFor([&] { return !window.testAttribute(Qt::WA_PendingUpdate); }))
+            return -1;
+        QCoreApplication::processEvents();
+        x11::sync();
+        const QSize size = (QSizeF(window.size()) * window.devicePixelRatio()).toSize();
+        const QImage shown = x11::grabScreen(QRect(x11::clientOrigin(&window), size));
+        const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.isNull() || shown.size() != fresh.size())
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                differing += shown.pixel(x, y) != fresh.pixel(x, y);
+        return differing;
+    }
 
     void startSampling()
     {
@@ -57,7 +78,7 @@ TEST_F(SamplingTest, SlidersAndNotationsFollowThePixelUnderThePointer)
     QTest::mouseClick(window.Command, Qt::LeftButton);
     EXPECT_EQ(window.Timer->interval(), 0);
     x11::movePointer(0, patternPlace + QPoint(20, 20));
-    QTest::qWait(100);
+    letTicksPass(10);
     EXPECT_EQ(channels(), (Channels{0, 128, 130}));
 }
 
@@ -145,39 +166,23 @@ private:
     std::unique_ptr<x11::PatternWindow> m_patch;
 };
 
-// Counts the window's own paints: all of them, or those that the window's background took part
-// in.
-class PaintCounter final : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // While the colour under the pointer changes at every tick, every tick refreshes the window
 // once and leads to no more than one repaint.
 TEST_F(SamplingTest, EveryTickRefreshesOnceAndRepaintsOnce)
 {
     ChangingPatch patch(window, patternPlace);
     x11::movePointer(0, patternPlace + QPoint(20, 20));
-    PaintCounter counter;
-    window.installEventFilter(&counter);
+    const x11::EventCounter paints(&window, QEvent::Paint);
     QSignalSpy ticks(window.Timer, &forms::Timer::timer);
     QSignalSpy refreshes(&window, &FRM_MIRVAL::refreshed);
     startSampling();
     ASSERT_TRUE(x11::waitFor([&] { return ticks.count() >= 50; }));
     QTest::mouseClick(window.Command, Qt::LeftButton);
     // The last tick's repaint.
-    (void)QTest::qWaitFor([&] { return counter.paints >= ticks.count(); }, 200);
+    (void)QTest::qWaitFor([&] { return paints.count() >= ticks.count(); }, 200);
     EXPECT_EQ(refreshes.count(), ticks.count());
-    EXPECT_LE(counter.paints, ticks.count() + 1) << "of " << ticks.count() << " ticks";
-    EXPECT_GE(counter.paints, ticks.count() / 2) << "of " << ticks.count() << " ticks";
+    EXPECT_LE(paints.count(), ticks.count() + 1) << "of " << ticks.count() << " ticks";
+    EXPECT_GE(paints.count(), ticks.count() / 2) << "of " << ticks.count() << " ticks";
 }
 
 // What the window shows after many ticks of changing colours, each repainting only what changed,
@@ -195,25 +200,23 @@ TEST_F(SamplingTest, RepaintingWhatChangedShowsWhatPaintingItWholeShows)
         QTest::mouseClick(window.Command, Qt::LeftButton);
     }
     window.R->setFocus(); // one badge opaque, two transparent over the changing colour
-    const auto shown = [&] {
-        QCoreApplication::processEvents();
-        x11::sync();
-        const QPoint origin = x11::clientOrigin(&window);
-        const QSize size = (QSizeF(window.size()) * window.devicePixelRatio()).toSize();
-        return x11::grabScreen(QRect(origin, size));
-    };
-    ASSERT_TRUE(x11::waitFor([&] { return !window.testAttribute(Qt::WA_PendingUpdate); }));
-    const QImage incremental = shown();
-    window.repaint();
-    const QImage whole = shown();
-    ASSERT_FALSE(whole.isNull());
-    ASSERT_EQ(incremental.size(), whole.size());
-    int differing = 0;
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x)
-            differing += incremental.pixel(x, y) != whole.pixel(x, y);
-    EXPECT_EQ(differing, 0) << "of " << whole.width() * whole.height() << " pixels at colour "
-                            << decimalForm(window.backColour());
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "at colour " << decimalForm(window.backColour());
+}
+
+// The same for the thumb of a focused slider, whose focus frame reaches beyond the thumb,
+// moved step by step across its groove and back.
+TEST_F(SamplingTest, AFocusedThumbMovedStepByStepLeavesNothingBehind)
+{
+    window.G->setFocus();
+    for (const int step : {7, -7}) {
+        for (int value = step > 0 ? 0 : 255; value >= 0 && value <= 255; value += step) {
+            window.G->setValue(value);
+            ASSERT_TRUE(x11::waitFor([&] { return !window.testAttribute(Qt::WA_PendingUpdate); }));
+            QCoreApplication::processEvents();
+        }
+        window.G->setValue(step > 0 ? 255 : 0);
+        EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "after steps of " << step;
+    }
 }
 
 // Sampling off means no timer and no work: the process sleeps until something happens.

@@ -5,6 +5,7 @@
 //
 //   soak [seconds]        (on an X server: tests/x11/run-on-xvfb -- build/tests/x11/soak 60)
 #include "app/picker_app.h"
+#include "tests/support/x11_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,11 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-xcb_connection_t *connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
 
 long residentKiB()
 {
@@ -64,7 +60,7 @@ int main(int argc, char *argv[])
 
     // A patch of the screen of our own under the pointer; it changes colour every 15 ms, and the
     // pointer hops between its halves every 40 ms.
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = x11::connection();
     xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t patch = xcb_generate_id(c);
     const std::uint32_t values[] = {0x000000, 1};

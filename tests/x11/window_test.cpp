@@ -1,6 +1,6 @@
 // The window on a real X server without a window manager.
 #include "../picker_fixture.h"
-#include "x11_support.h"
+#include "tests/support/x11_support.h"
 
 #include <QClipboard>
 #include <QScreen>

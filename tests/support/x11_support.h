@@ -1,5 +1,6 @@
-// Helpers for the tests on a real X server: windows of known pixels placed in the server's own
-// (physical) pixels, and the pointer moved as a user's mouse moves it.
+// Helpers for the tests and benchmarks on a real X server: Qt's connection to it, windows of known
+// pixels placed in the server's own (physical) pixels, the pointer moved as a user's mouse moves
+// it, and counted events to wait for.
 #pragma once
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
-#include <QProcess>
 #include <QStringList>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
@@ -16,8 +16,6 @@
 #include "platform/desktop/x11_connection.h"
 
 #include <xcb/xcb.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -189,16 +187,6 @@ inline void movePointer(int screenIndex, QPoint to)
 {
     xcb_warp_pointer(connection(), XCB_NONE, screen(screenIndex)->root, 0, 0, 0, 0,
                      std::int16_t(to.x()), std::int16_t(to.y()));
-    sync();
-}
-
-// Runs xdotool with the given commands: real input through the XTEST extension.
-inline void xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(process.waitForFinished(10000)) << "xdotool did not finish";
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     sync();
 }
 

@@ -1,0 +1,71 @@
+// The Wayland test bed's tools (tests/wayland/testbed), as the tests and benchmarks run in its
+// headless GNOME session use them. MIRVAL_TESTBED names the folder of its tools.
+#pragma once
+
+#include "colour/colour.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace testbed {
+
+// The colour the test bed's known picture has at (x, y) of its monitor.
+inline colour::Channels pictureAt(int x, int y)
+{
+    return {x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
+}
+
+// Runs one of the test bed's tools while the event loop runs on: what it printed, and its exit
+// code (-1 when it did not end by itself in time, and was ended).
+inline QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr,
+                   int timeoutMs = 30000)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(MIRVAL_TESTBED) + u'/' + tool);
+    process.setArguments(arguments);
+    process.start();
+    (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    const bool ended = process.state() == QProcess::NotRunning;
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// A known picture shown by the test bed in the background (`testpic --background`, which prints
+// its process id first), taken away when this ends: also when an assertion fails on the way.
+class Picture
+{
+public:
+    explicit Picture(const QStringList &arguments)
+    {
+        int code = 0;
+        said = run(QStringLiteral("testpic"),
+                   QStringList{QStringLiteral("--background")} + arguments, &code);
+        if (code == 0)
+            m_pid = pid_t(said.section(u' ', 0, 0).toLongLong());
+    }
+    ~Picture()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGTERM);
+    }
+    Picture(const Picture &) = delete;
+    Picture &operator=(const Picture &) = delete;
+
+    bool isShown() const { return m_pid > 0; }
+    QString said; // what the tool printed
+
+private:
+    pid_t m_pid = 0;
+};
+
+} // namespace testbed
