@@ -1,6 +1,7 @@
 #include "platform/desktop/portal_screen.h"
 
 #include "platform/desktop/pipewire_library.h"
+#include "platform/desktop/portal_parent.h"
 #include "platform/desktop/portal_streams.h"
 #include "platform/failure/failure.h"
 
@@ -11,6 +12,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QGuiApplication>
+#include <QWindow>
 
 #include <unistd.h>
 #include <utility>
@@ -32,7 +35,7 @@ constexpr uint whileRunning = 1;   // persist_mode: the grant lasts while the pr
 
 } // namespace
 
-PortalScreen::PortalScreen(QObject *parent) : QObject(parent) {}
+PortalScreen::PortalScreen(QObject *parent) : QObject(parent), m_parent(new PortalParent(this)) {}
 
 PortalScreen::~PortalScreen()
 {
@@ -73,6 +76,14 @@ void PortalScreen::start()
             giveUp(QStringLiteral("no PipeWire"));
             break;
         }
+        // The share dialog will belong to the window sampling was switched on from: the one
+        // with the focus, else the program's window that is shown.
+        QWindow *asking = QGuiApplication::focusWindow();
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (!asking && window->isVisible() && !window->transientParent())
+                asking = window;
+        }
+        m_parent->follow(asking);
         QVariantMap options;
         options.insert(QStringLiteral("session_handle_token"),
                        QStringLiteral("mirval%1").arg(++m_requests));
@@ -188,8 +199,16 @@ void PortalScreen::sessionCreated(const QVariantMap &results)
 
 void PortalScreen::sourcesSelected(const QVariantMap &)
 {
-    request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(m_session)), QString()},
-            {}, &PortalScreen::started);
+    // Once the window's identifier is known, which on Wayland the compositor gives.
+    m_parent->whenKnown([this] {
+        handleAnswer([&] {
+            if (m_state != State::Asking || m_session.isEmpty())
+                return; // given up meanwhile
+            request(QStringLiteral("Start"),
+                    {QVariant::fromValue(QDBusObjectPath(m_session)), m_parent->identifier()}, {},
+                    &PortalScreen::started);
+        });
+    });
 }
 
 void PortalScreen::started(const QVariantMap &results)

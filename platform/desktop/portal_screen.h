@@ -17,6 +17,7 @@ class QDBusMessage;
 
 namespace desktop {
 
+class PortalParent;
 class PortalStreams;
 
 class PortalScreen final : public QObject, public ScreenReader
@@ -88,6 +89,7 @@ private:
     Answer m_pendingAnswer = nullptr;
     int m_requests = 0;
     std::unique_ptr<PortalStreams> m_pipewire;
+    PortalParent *m_parent; // the window the share dialog belongs to
 };
 
 } // namespace desktop

@@ -6,6 +6,8 @@
 #include "platform/desktop/portal_screen.h"
 #include "tests/support/testbed.h"
 
+#include <QFile>
+
 #include <csignal>
 
 using namespace colour;
@@ -55,6 +57,22 @@ protected:
             arguments << u"--cancel"_s;
         const QString said = run(u"answer-dialog"_s, arguments, &code);
         ASSERT_EQ(code, 0) << said.toStdString();
+        if (share)
+            stepAside();
+    }
+
+    // The share dialog belongs to the picker's window, which comes back above the known
+    // picture when the dialog closes: it is minimised, as a user moves it out of the way of what
+    // they sample. Sampling goes on.
+    void stepAside() { window.showMinimized(); }
+
+    // What the portal's backend has said of the dialog's parent window, in the session's log.
+    static int parentWindowComplaints()
+    {
+        QFile log(qEnvironmentVariable("WAYLAND_TESTBED_LOG") + u"/dbus.log"_s);
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        return int(log.readAll().count("Failed to associate portal window with parent window"));
     }
 
     std::optional<testbed::Picture> m_picture;
@@ -122,9 +140,12 @@ TEST_F(PortalTest, ARefusedShareChangesNothing)
 
 TEST_F(PortalTest, TheSharedScreenIsSampledUnderThePointer)
 {
+    const int complaints = parentWindowComplaints();
     switchSampling();
     ASSERT_TRUE(portal());
     answerDialog(true);
+    // The dialog was the picker's window's own.
+    EXPECT_EQ(parentWindowComplaints(), complaints);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
     // Corners and edges, and enough places in a row that a pointer place lost now and then (as
@@ -204,6 +225,7 @@ TEST_F(PortalTest, AScreenCastThatEndsIsNoticedAndAskedForAgain)
         int code = 0;
         const QString said = run(u"answer-dialog"_s, {u"--timeout"_s, u"25"_s}, &code);
         ASSERT_TRUE(code == 0 || code == 3) << said.toStdString(); // 3: restored, no dialog
+        stepAside();
         streaming = QTest::qWaitFor(
                         [&] {
                             return portal()->state() == desktop::PortalScreen::State::Streaming ||
@@ -237,6 +259,7 @@ TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
     ASSERT_TRUE(portal());
     const QString said = run(u"answer-dialog"_s, {u"--source"_s, u"2"_s}, &code);
     ASSERT_EQ(code, 0) << said.toStdString();
+    stepAside();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
     // Positions on the first monitor's stream go on past its right edge, onto the second.
@@ -279,6 +302,7 @@ TEST_F(PortalTest, BothSharedMonitorsAreReadRight)
     ASSERT_TRUE(portal());
     const QString said = run(u"answer-dialog"_s, {u"--source"_s, u"1,2"_s}, &code);
     ASSERT_EQ(code, 0) << said.toStdString();
+    stepAside();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
     struct Place
