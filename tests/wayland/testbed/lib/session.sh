@@ -36,7 +36,12 @@ tb_env() {
              XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland; do
         printf 'export %s=%q\n' "${v%%=*}" "${v#*=}"
     done
-    echo 'unset DISPLAY WAYLAND_SOCKET'
+    if ((${#TB_XENV[@]})); then
+        for v in "${TB_XENV[@]}"; do printf 'export %s=%q\n' "${v%%=*}" "${v#*=}"; done
+        echo 'unset WAYLAND_SOCKET'
+    else
+        echo 'unset DISPLAY WAYLAND_SOCKET'
+    fi
 }
 
 # tb_spawn NAME CMD...: start CMD in its own session (setsid), stdin from /dev/null, output to
@@ -103,10 +108,26 @@ EOF
 
     local monitors=() m
     for m in $TB_MONITORS; do monitors+=(--virtual-monitor "$m"); done
-    tb_spawn mutter mutter --headless --wayland --no-x11 "${monitors[@]}" --wayland-display "$TB_SOCKET"
+    # WAYLAND_TESTBED_XWAYLAND=1: with Xwayland, for X11 clients (DISPLAY is then set for CMD).
+    local x11=(--no-x11)
+    [ "${WAYLAND_TESTBED_XWAYLAND:-0}" = 1 ] && x11=()
+    tb_spawn mutter mutter --headless --wayland "${x11[@]}" "${monitors[@]}" --wayland-display "$TB_SOCKET"
     tb_waitfor 20 "mutter's Wayland socket" test -S "$TB_RUN/$TB_SOCKET" &&
         tb_waitfor 10 "mutter's D-Bus APIs" tb_py_bus wait-names 0 org.gnome.Mutter.ScreenCast org.gnome.Mutter.RemoteDesktop ||
         { sed 's/^/  mutter: /' "$TB_LOG/mutter.log" >&2; tb_stop; return 1; }
+
+    TB_XENV=()
+    if [ "${WAYLAND_TESTBED_XWAYLAND:-0}" = 1 ]; then
+        # Xwayland's display and its key, for CMD and for what the session bus starts: the
+        # portal's backend places its dialog over an X11 window through it, as GTK may open
+        # Xwayland beside Wayland in a GNOME session.
+        local display auth
+        display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$TB_LOG/mutter.log" | head -n1)
+        auth=$(ls "$TB_RUN"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)
+        [ -n "$display" ] && [ -n "$auth" ] || { tb_say "mutter started no Xwayland"; tb_stop; return 1; }
+        TB_XENV=(DISPLAY="$display" XAUTHORITY="$auth")
+        env "${TB_DENV[@]}" dbus-update-activation-environment "${TB_XENV[@]}" GDK_BACKEND=wayland,x11
+    fi
 
     tb_spawn pointerd "$TB_PY" "$TB_KIT/lib/pointerd.py" "$TB_RUN/wayland-testbed-pointer.sock"
     tb_waitfor 10 "the pointer daemon" grep -q '^pointerd ready' "$TB_LOG/pointerd.log" ||
