@@ -48,13 +48,16 @@ protected:
 
     void switchSampling() { QTest::mouseClick(window.Command, Qt::LeftButton); }
 
-    // Answers the desktop's share dialog, sharing or cancelling.
-    void answerDialog(bool share)
+    // Answers the desktop's share dialog, sharing (the monitors listed, "1,2", or the first) or
+    // cancelling.
+    void answerDialog(bool share, const QString &monitors = {})
     {
         int code = 0;
         QStringList arguments{u"--timeout"_s, u"20"_s};
         if (!share)
             arguments << u"--cancel"_s;
+        if (!monitors.isEmpty())
+            arguments << u"--source"_s << monitors;
         const QString said = run(u"answer-dialog"_s, arguments, &code);
         ASSERT_EQ(code, 0) << said.toStdString();
         if (share)
@@ -254,12 +257,9 @@ TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
     const testbed::Picture second({u"--hide-cursor"_s, u"--output"_s, u"1"_s, u"--flip"_s, u"300"_s,
                                    u"--block"_s, u"400,300"_s});
     ASSERT_TRUE(second.isShown()) << second.said.toStdString();
-    int code = 0;
     switchSampling();
     ASSERT_TRUE(portal());
-    const QString said = run(u"answer-dialog"_s, {u"--source"_s, u"2"_s}, &code);
-    ASSERT_EQ(code, 0) << said.toStdString();
-    stepAside();
+    answerDialog(true, u"2"_s);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
     // Positions on the first monitor's stream go on past its right edge, onto the second.
@@ -297,12 +297,9 @@ TEST_F(PortalTest, BothSharedMonitorsAreReadRight)
         GTEST_SKIP() << "one monitor";
     const testbed::Picture second({u"--hide-cursor"_s, u"--output"_s, u"1"_s});
     ASSERT_TRUE(second.isShown()) << second.said.toStdString();
-    int code = 0;
     switchSampling();
     ASSERT_TRUE(portal());
-    const QString said = run(u"answer-dialog"_s, {u"--source"_s, u"1,2"_s}, &code);
-    ASSERT_EQ(code, 0) << said.toStdString();
-    stepAside();
+    answerDialog(true, u"1,2"_s);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
     struct Place
