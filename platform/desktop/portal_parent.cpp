@@ -126,7 +126,8 @@ PortalParent::PortalParent(QObject *parent) : QObject(parent)
 {
     m_dispatch.setInterval(10);
     connect(&m_dispatch, &QTimer::timeout, this, [this] {
-        failure::attempt([&] {
+        // A connection that fails here gives no identifier: whoever waits for it goes on.
+        const bool handled = failure::attempt([&] {
 #if MIRVAL_HAVE_XDG_FOREIGN
             if (!m_export || !m_window) {
                 settled();
@@ -145,6 +146,8 @@ PortalParent::PortalParent(QObject *parent) : QObject(parent)
             }
 #endif
         });
+        if (!handled)
+            settled();
     });
 }
 
