@@ -78,13 +78,13 @@ struct PortalParent::Export
             exporter2 = static_cast<zxdg_exporter_v2 *>(
                 wl_registry_bind(registry, v2, &zxdg_exporter_v2_interface, 1));
             exported2 = zxdg_exporter_v2_export_toplevel(exporter2, surface);
-            static const zxdg_exported_v2_listener listener = {&Export::handle2};
+            static const zxdg_exported_v2_listener listener = {&Export::takeHandle};
             zxdg_exported_v2_add_listener(exported2, &listener, this);
         } else if (v1) {
             exporter1 = static_cast<zxdg_exporter_v1 *>(
                 wl_registry_bind(registry, v1, &zxdg_exporter_v1_interface, 1));
             exported1 = zxdg_exporter_v1_export(exporter1, surface);
-            static const zxdg_exported_v1_listener listener = {&Export::handle1};
+            static const zxdg_exported_v1_listener listener = {&Export::takeHandle};
             zxdg_exported_v1_add_listener(exported1, &listener, this);
         }
         wl_display_flush(display);
@@ -106,12 +106,9 @@ struct PortalParent::Export
         auto &self = *static_cast<Export *>(data);
         failure::attempt([&] { self.exportWindow(); });
     }
-    static void handle1(void *data, zxdg_exported_v1 *, const char *handle) noexcept
-    {
-        auto &self = *static_cast<Export *>(data);
-        failure::attempt([&] { self.handle = QString::fromUtf8(handle); });
-    }
-    static void handle2(void *data, zxdg_exported_v2 *, const char *handle) noexcept
+    // The handle, from either version's exported object.
+    template<typename Exported>
+    static void takeHandle(void *data, Exported *, const char *handle) noexcept
     {
         auto &self = *static_cast<Export *>(data);
         failure::attempt([&] { self.handle = QString::fromUtf8(handle); });
