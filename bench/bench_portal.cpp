@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
     testbed::run(QStringLiteral("pointer"), {QStringLiteral("300"), QStringLiteral("200")});
 
     window.setSampling(true);
-    auto *portal = dynamic_cast<desktop::PortalScreen *>(picker->sampling().screen());
+    auto *portal = testbed::portalOf(picker->sampling().screen());
     if (!portal) {
         std::fprintf(stderr, "bench_portal: not on a Wayland session\n");
         return 2;

@@ -16,7 +16,7 @@
 #include "platform/desktop/windows_screen.h"
 #endif
 #if MIRVAL_HAVE_PORTAL
-#include "platform/desktop/portal_screen.h"
+#include "platform/desktop/wayland_screen.h"
 #endif
 
 namespace desktop {
@@ -49,10 +49,11 @@ std::unique_ptr<ScreenReader> openScreenReader()
     return std::make_unique<WindowsScreen>();
 #endif
 #if MIRVAL_HAVE_PORTAL
-    // On Wayland only the compositor sees every window, and it shares them through the portal;
-    // XWayland's screen, where there is one, holds only the X11 programs' windows.
+    // On Wayland only the compositor sees every window, and it shares them through the portal
+    // (or, on wlroots, its own screen copy); XWayland's screen, where there is one, holds only
+    // the X11 programs' windows.
     if (isWaylandSession())
-        return std::make_unique<PortalScreen>();
+        return std::make_unique<WaylandScreen>();
 #endif
 #if MIRVAL_HAVE_XCB
     if (auto x11 = std::make_unique<X11Screen>(); x11->isOpen())

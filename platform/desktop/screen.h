@@ -24,9 +24,16 @@ public:
     // The colour of the pixel under the pointer now; nothing when it cannot be read.
     virtual std::optional<colour::ColourValue> pixelUnderPointer() = 0;
 
+    // Whether the reader, while it runs, lays a surface of its own over the whole screen to
+    // learn where the pointer is (and so covers the program's own window too).
+    virtual bool coversScreen() const { return false; }
+
     // Called when a reader that asked for a stream or the user's permission at start() gets
     // none (refused, failed, or a stream that ended): until the next start() it reads nothing.
     void onGaveUp(std::function<void()> handler) { m_gaveUp = std::move(handler); }
+    // Called when the user ends sampling through the reader's own surface (a press on the
+    // overlay that covers the picker's button, or one of its keys): the colour stays.
+    void onUserEnded(std::function<void()> handler) { m_userEnded = std::move(handler); }
 
 protected:
     void reportGaveUp()
@@ -34,13 +41,20 @@ protected:
         if (m_gaveUp)
             m_gaveUp();
     }
+    void reportUserEnded()
+    {
+        if (m_userEnded)
+            m_userEnded();
+    }
 
 private:
     std::function<void()> m_gaveUp;
+    std::function<void()> m_userEnded;
 };
 
-// The reader for the session the picker runs in: the screen's device context on Windows; the
-// desktop portal's screen cast on a Wayland session, whatever platform Qt runs on there; the X
+// The reader for the session the picker runs in: the screen's device context on Windows; on a
+// Wayland session, whatever platform Qt runs on there, the desktop portal's screen cast, or a
+// wlroots compositor's own screen copy where its portal cannot give the pointer's place; the X
 // server's own pixels on X11; Qt's screen grab elsewhere.
 std::unique_ptr<ScreenReader> openScreenReader();
 

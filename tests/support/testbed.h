@@ -3,6 +3,8 @@
 #pragma once
 
 #include "colour/colour.h"
+#include "platform/desktop/portal_screen.h"
+#include "platform/desktop/wayland_screen.h"
 
 #include <QProcess>
 #include <QString>
@@ -13,6 +15,18 @@
 #include <sys/types.h>
 
 namespace testbed {
+
+// The portal's reader behind the screen that sampling opened on a Wayland session, once the
+// choice between the portal and a wlroots compositor's screen copy is made (a moment after the
+// screen is first wanted); null if it was not the portal.
+inline desktop::PortalScreen *portalOf(desktop::ScreenReader *screen, int timeoutMs = 5000)
+{
+    auto *wayland = dynamic_cast<desktop::WaylandScreen *>(screen);
+    if (!wayland)
+        return dynamic_cast<desktop::PortalScreen *>(screen);
+    (void)QTest::qWaitFor([&] { return wayland->chosen() != nullptr; }, timeoutMs);
+    return dynamic_cast<desktop::PortalScreen *>(wayland->chosen());
+}
 
 // The colour the test bed's known picture has at (x, y) of its monitor.
 inline colour::Channels pictureAt(int x, int y)

@@ -34,10 +34,7 @@ protected:
         PickerTest::TearDown();
     }
 
-    desktop::PortalScreen *portal() const
-    {
-        return dynamic_cast<desktop::PortalScreen *>(picker->sampling().screen());
-    }
+    desktop::PortalScreen *portal() const { return testbed::portalOf(picker->sampling().screen()); }
 
     void movePointer(int x, int y)
     {
@@ -106,7 +103,7 @@ TEST(NoPortal, SamplingReadsNothingAndTheWindowWorks)
     for (int round = 0; round < 2; ++round) {
         QSignalSpy switched(window.Timer, &forms::Timer::intervalChanged);
         QTest::mouseClick(window.Command, Qt::LeftButton);
-        auto *portal = dynamic_cast<desktop::PortalScreen *>(picker.sampling().screen());
+        auto *portal = testbed::portalOf(picker.sampling().screen());
         ASSERT_TRUE(portal);
         ASSERT_FALSE(switched.isEmpty()) << "the press switched sampling on";
         EXPECT_EQ(switched.front().front().toInt(), 10);
