@@ -1,0 +1,290 @@
+// Screen sampling on a wlroots compositor, in a headless sway of the test run's own (started by
+// sway/with-sway): an overlay over every output for the pointer, the compositor's copy of the
+// pixel under it. The known picture covers every output above the picker's window; the pointer
+// is a virtual device, the keys come from wtype.
+#include "../picker_fixture.h"
+#include "platform/desktop/colours.h"
+#include "platform/desktop/wayland_screen.h"
+#include "platform/desktop/wlr_screen.h"
+#include "tests/support/sway_client.h"
+
+#include <QImage>
+#include <QProcess>
+
+using namespace colour;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The outputs, made once for the whole run: the first as sway starts it, a second beside it, and
+// a third at scale 2.
+void arrangeOutputs()
+{
+    static bool arranged = false;
+    if (std::exchange(arranged, true))
+        return;
+    for (const QString &command : {u"create_output"_s, u"create_output"_s,
+                                   u"output HEADLESS-2 mode 800x600 position 1280 0"_s,
+                                   u"output HEADLESS-3 mode 800x600 position 2080 0 scale 2"_s}) {
+        QProcess swaymsg;
+        swaymsg.setStandardOutputFile(QProcess::nullDevice());
+        swaymsg.start(u"swaymsg"_s, QProcess::splitCommand(command));
+        swaymsg.waitForFinished();
+    }
+}
+
+// A keyboard on the seat all along, as a real one is: a virtual keyboard of wtype's that does
+// nothing for an hour. The keys themselves come from further wtype runs.
+QProcess &restingKeyboard()
+{
+    static QProcess *keyboard = new QProcess(QCoreApplication::instance());
+    if (keyboard->state() == QProcess::NotRunning) {
+        keyboard->start(u"wtype"_s, {u"-s"_s, u"3600000"_s});
+        keyboard->waitForStarted();
+    }
+    return *keyboard;
+}
+
+class SwayTest : public PickerTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        arrangeOutputs();
+        restingKeyboard();
+    }
+    static void TearDownTestSuite()
+    {
+        restingKeyboard().kill();
+        restingKeyboard().waitForFinished();
+    }
+
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        m_client = std::make_unique<sway::Client>();
+        ASSERT_TRUE(m_client->isReady()) << "the known picture is on every output";
+        ASSERT_EQ(m_client->outputs(), 3);
+        ASSERT_EQ(m_client->scaleOf(2), 2);
+    }
+
+    void TearDown() override
+    {
+        if (window.isSampling())
+            window.setSampling(false);
+        m_client.reset();
+        PickerTest::TearDown();
+    }
+
+    desktop::WlrScreen *overlay() const
+    {
+        auto *screen = dynamic_cast<desktop::WaylandScreen *>(picker->sampling().screen());
+        return screen ? dynamic_cast<desktop::WlrScreen *>(screen->chosen()) : nullptr;
+    }
+
+    // Sampling on, through "С экрана", with the overlay over every output.
+    void startSampling()
+    {
+        QTest::mouseClick(window.Command, Qt::LeftButton);
+        ASSERT_TRUE(window.isSampling());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay() != nullptr; }, 5000))
+            << "the compositor's screen copy is chosen";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay()->overlaysShown() == 3; }, 5000));
+        m_client->roundTrip();
+    }
+
+    bool showsColour(Channels c, int milliseconds = 3000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return channels() == c && window.Text7->text() == webForm(c) &&
+                       window.Text1->text() == decimalForm(compose(c));
+            },
+            milliseconds);
+    }
+
+    // Moves the pointer to device pixel (x, y) of the output and waits for its colour.
+    ::testing::AssertionResult readsAt(int output, int x, int y, int variant = 0)
+    {
+        m_client->movePointer(output, x, y);
+        const Channels wanted = sway::pictureColour(output, x, y, variant);
+        if (showsColour(wanted))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "output " << output << " at (" << x << ", " << y << "): wanted "
+               << webForm(wanted).toStdString() << ", shown " << webForm(channels()).toStdString();
+    }
+
+    // Sampling ended by the user on the overlay: the colour of the place stays, nothing of the
+    // overlay is left, and the press reached nothing under it.
+    void expectEndedKeeping(Channels kept, int pressesBefore)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 3000));
+        EXPECT_EQ(overlay()->overlaysShown(), 0);
+        letTicksPass(5);
+        EXPECT_EQ(channels(), kept);
+        m_client->roundTrip();
+        EXPECT_EQ(m_client->presses(), pressesBefore) << "the press went to the overlay alone";
+        // The picture under it has the pointer again: no overlay is left on the compositor.
+        const int before = m_client->pointerEvents();
+        m_client->movePointer(0, 300, 200);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_client->pointerEvents() > before; }, 3000));
+        letTicksPass(5);
+        EXPECT_EQ(channels(), kept) << "sampling stays off";
+    }
+
+    std::unique_ptr<sway::Client> m_client;
+};
+
+// The whole screen as the compositor shows it, as grim reads it: on a headless output the
+// pointer is drawn into the picture.
+QImage screenshot()
+{
+    QProcess grim;
+    grim.start(u"grim"_s, {u"-t"_s, u"ppm"_s, u"-"_s});
+    (void)QTest::qWaitFor([&] { return grim.state() == QProcess::NotRunning; }, 10000);
+    return grim.exitCode() == 0 ? QImage::fromData(grim.readAllStandardOutput(), "PPM") : QImage();
+}
+
+// The overlay shows nothing: the screen while sampling is the screen before it, but for the
+// pointer's own picture (a crosshair in place of the arrow), one box of at most a cursor's size.
+// Both screenshots are kept with the session's logs.
+TEST_F(SwayTest, TheOverlayChangesNothingOnTheScreenButThePointer)
+{
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    startSampling();
+    ASSERT_TRUE(readsAt(0, 640, 360));
+    const QImage during = screenshot();
+    ASSERT_EQ(during.size(), before.size());
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(during.constScanLine(y));
+        for (int x = 0; x < before.width(); ++x) {
+            if (a[x] != b[x])
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    // grim draws every output at the highest scale, 2 here; a cursor is 24 to 32 pixels a side.
+    EXPECT_LE(changed.width(), 2 * 32) << "changed: " << changed.x() << ", " << changed.y();
+    EXPECT_LE(changed.height(), 2 * 32) << "changed: " << changed.x() << ", " << changed.y();
+    const QString logs = qEnvironmentVariable("SWAY_TESTBED_LOG");
+    before.save(logs + u"/before-sampling.png"_s);
+    during.save(logs + u"/sampling.png"_s);
+}
+
+// Forty-eight places over the first output, its edges and corners among them.
+TEST_F(SwayTest, EveryPlaceOfTheFirstOutputIsReadExactly)
+{
+    startSampling();
+    const QSize size = m_client->logicalSizeOf(0);
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int x = column * (size.width() - 1) / 7 + (row % 2) * 3;
+            const int y = row * (size.height() - 1) / 5;
+            EXPECT_TRUE(readsAt(0, std::min(x, size.width() - 1), y));
+        }
+    }
+    EXPECT_GE(overlay()->copiesReceived(), 48u);
+}
+
+TEST_F(SwayTest, TheSecondOutputIsReadExactly)
+{
+    startSampling();
+    for (const QPoint place : {QPoint(0, 0), QPoint(799, 599), QPoint(400, 300), QPoint(1, 598),
+                               QPoint(798, 1), QPoint(257, 513)})
+        EXPECT_TRUE(readsAt(1, place.x(), place.y()));
+}
+
+// At scale 2 one logical pixel is four device pixels, each of another colour: each is read
+// where the pointer is over it.
+TEST_F(SwayTest, EachDevicePixelOfAScaleTwoOutputIsRead)
+{
+    startSampling();
+    for (const QPoint logical :
+         {QPoint(0, 0), QPoint(200, 150), QPoint(399, 299), QPoint(131, 7)}) {
+        for (const QPoint within : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+            const QPoint device = logical * 2 + within;
+            EXPECT_TRUE(readsAt(2, device.x(), device.y()));
+        }
+    }
+}
+
+TEST_F(SwayTest, AChangeUnderAStillPointerIsRead)
+{
+    startSampling();
+    ASSERT_TRUE(readsAt(0, 640, 360));
+    m_client->showVariant(1);
+    EXPECT_TRUE(showsColour(sway::pictureColour(0, 640, 360, 1)));
+    m_client->showVariant(0);
+    EXPECT_TRUE(showsColour(sway::pictureColour(0, 640, 360, 0)));
+}
+
+TEST_F(SwayTest, APressOnTheOverlayEndsSamplingAndKeepsTheColour)
+{
+    startSampling();
+    ASSERT_TRUE(readsAt(1, 123, 456));
+    const int presses = m_client->presses();
+    m_client->click();
+    expectEndedKeeping(sway::pictureColour(1, 123, 456), presses);
+    // "С экрана" starts it again, with the overlay back.
+    startSampling();
+    EXPECT_TRUE(readsAt(0, 10, 20));
+}
+
+class SwayKeyTest : public SwayTest, public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(SwayKeyTest, AKeyOnTheOverlayEndsSamplingAndKeepsTheColour)
+{
+    startSampling();
+    ASSERT_TRUE(readsAt(0, 1000, 100));
+    const int presses = m_client->presses();
+    ASSERT_EQ(QProcess::execute(u"wtype"_s, {u"-k"_s, QString::fromLatin1(GetParam())}), 0);
+    expectEndedKeeping(sway::pictureColour(0, 1000, 100), presses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SwayKeyTest, ::testing::Values("Escape", "space", "Return"));
+
+// Switched off by the picker's own road, the overlay goes too.
+TEST_F(SwayTest, SwitchingOffTakesTheOverlayAway)
+{
+    startSampling();
+    ASSERT_TRUE(readsAt(0, 50, 60));
+    window.setSampling(false);
+    EXPECT_EQ(overlay()->overlaysShown(), 0);
+    const int before = m_client->pointerEvents();
+    m_client->movePointer(0, 70, 80);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_client->pointerEvents() > before; }, 3000));
+}
+
+// A drag from the hue strip reads the window's own drawing and lays no overlay over it.
+TEST_F(SwayTest, TheHueStripDragReadsTheStripWithoutAnOverlay)
+{
+    window.ToRGB(compose(1, 2, 3));
+    const QRect strip = window.Image1->rect();
+    const QPoint first(strip.width() / 4, strip.height() / 2);
+    sendMouse(window.Image1, QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window.Image1, QEvent::MouseMove, first, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(window.isSampling());
+    const auto stripAt = [&](QPoint p) {
+        return desktop::fromQColor(
+            window.Image1->grab(QRect(p, QSize(1, 1))).toImage().pixelColor(0, 0));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return compose(channels()) == stripAt(first); }, 3000));
+    const QPoint second(strip.width() * 3 / 4, strip.height() / 2);
+    sendMouse(window.Image1, QEvent::MouseMove, second, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return compose(channels()) == stripAt(second); }, 3000));
+    EXPECT_NE(stripAt(first), stripAt(second));
+    auto *screen = dynamic_cast<desktop::WaylandScreen *>(picker->sampling().screen());
+    ASSERT_TRUE(screen);
+    QTest::qWait(100);
+    if (auto *wlr = dynamic_cast<desktop::WlrScreen *>(screen->chosen())) {
+        EXPECT_EQ(wlr->overlaysShown(), 0);
+    }
+    sendMouse(window.Image1, QEvent::MouseButtonRelease, second, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(window.isSampling());
+}
+
+} // namespace
