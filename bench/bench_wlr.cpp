@@ -1,0 +1,172 @@
+// Screen sampling on a wlroots compositor, in the tests' headless sway (run it through
+// tests/wayland/sway/with-sway): ticks delivered per second and the compositor's copies received
+// per second, the time from a movement of the pointer to the colour under it being current, and
+// the CPU that the picker and sway spend while it samples a steady colour and a colour that
+// changes at every tick.
+//
+//   tests/wayland/sway/with-sway build/bench/bench_wlr [moves]
+#include "app/picker_app.h"
+#include "platform/desktop/wayland_screen.h"
+#include "platform/desktop/wlr_screen.h"
+#include "tests/support/sway_client.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// sway's own CPU, from /proc: its process is named in the IPC socket's name.
+double swayCpuMilliseconds()
+{
+    const QRegularExpression named(QStringLiteral("sway-ipc\\.\\d+\\.(\\d+)\\.sock$"));
+    const auto match = named.match(qEnvironmentVariable("SWAYSOCK"));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(match.captured(1)));
+    if (!match.hasMatch() || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile95(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int moves = argc > 1 ? std::atoi(argv[1]) : 60;
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK")) {
+        std::fprintf(stderr, "bench_wlr runs in the tests' sway: "
+                             "tests/wayland/sway/with-sway build/bench/bench_wlr\n");
+        return 2;
+    }
+    auto picker = std::make_unique<PickerApp>();
+    FRM_MIRVAL &window = picker->window;
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    sway::Client client;
+    if (!client.isReady()) {
+        std::fprintf(stderr, "bench_wlr: the known picture could not be shown\n");
+        return 1;
+    }
+    const QSize size = client.logicalSizeOf(0);
+
+    const double asked = monotonicSeconds();
+    window.setSampling(true);
+    auto *wayland = dynamic_cast<desktop::WaylandScreen *>(picker->sampling().screen());
+    desktop::WlrScreen *overlay = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            overlay = wayland ? dynamic_cast<desktop::WlrScreen *>(wayland->chosen()) : nullptr;
+            return overlay && overlay->overlaysShown() == client.outputs();
+        },
+        5000);
+    if (!overlay) {
+        std::fprintf(stderr, "bench_wlr: the compositor's screen copy was not chosen\n");
+        return 1;
+    }
+    std::printf("overlay shown on %d output(s) after  %.1f ms\n", client.outputs(),
+                (monotonicSeconds() - asked) * 1e3);
+
+    // When each colour first became current.
+    std::vector<std::pair<colour::ColourValue, double>> seen;
+    QObject::connect(&window, &FRM_MIRVAL::refreshed, &window,
+                     [&] { seen.emplace_back(window.backColour(), monotonicSeconds()); });
+    std::vector<double> latencies;
+    int wrong = 0;
+    for (int i = 0; i < moves; ++i) {
+        const int x = 20 + (i * 97) % (size.width() - 40), y = 20 + (i * 53) % (size.height() - 40);
+        const colour::ColourValue expected = colour::compose(sway::pictureColour(0, x, y));
+        seen.clear();
+        const double moved = monotonicSeconds();
+        client.movePointer(0, x, y);
+        const bool current = QTest::qWaitFor(
+            [&] {
+                return colour::compose(window.R->value(), window.G->value(), window.B->value()) ==
+                       expected;
+            },
+            2000);
+        const auto first = std::find_if(seen.begin(), seen.end(),
+                                        [&](const auto &entry) { return entry.first == expected; });
+        if (!current || first == seen.end()) {
+            ++wrong;
+            continue;
+        }
+        latencies.push_back((first->second - moved) * 1e3);
+        QTest::qWait(100);
+    }
+
+    int ticks = 0;
+    QObject::connect(window.Timer, &forms::Timer::timer, &window, [&] { ++ticks; });
+    const auto measure = [&](const char *what, auto &&during) {
+        ticks = 0;
+        const quint64 copies = overlay->copiesReceived();
+        const double cpuBefore = cpuMilliseconds(), swayBefore = swayCpuMilliseconds();
+        const double before = monotonicSeconds();
+        during();
+        const double seconds = monotonicSeconds() - before;
+        std::printf("%-38s %.1f ticks, %.1f copies per second; CPU: picker %.2f ms/s, "
+                    "sway %.2f ms/s\n",
+                    what, ticks / seconds, double(overlay->copiesReceived() - copies) / seconds,
+                    (cpuMilliseconds() - cpuBefore) / seconds,
+                    (swayCpuMilliseconds() - swayBefore) / seconds);
+    };
+    measure("steady colour, 5 s", [&] { QTest::qWait(5000); });
+    // The pointer between two places of other colours at every tick.
+    measure("changing colour, 5 s", [&] {
+        const double end = monotonicSeconds() + 5;
+        for (int i = 0; monotonicSeconds() < end; ++i) {
+            client.movePointer(0, i % 2 ? 100 : 900, i % 2 ? 100 : 500);
+            QTest::qWait(10);
+        }
+    });
+    std::printf("move to colour current, %zu moves    median %.1f ms, 95th percentile %.1f ms, "
+                "%d not shown\n",
+                latencies.size(), median(latencies), percentile95(latencies), wrong);
+    window.setSampling(false);
+    return 0;
+}
