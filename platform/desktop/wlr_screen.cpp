@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace desktop {
@@ -231,9 +232,15 @@ struct WlrScreen::Wayland
     QSocketNotifier *notifier = nullptr;
     wl_registry *registry = nullptr;
     wl_callback *listed = nullptr;
+    struct Global
+    {
+        uint32_t name;
+        std::string interface;
+        uint32_t version;
+    };
+    std::vector<Global> listedGlobals; // until the registry has listed every one
     wl_compositor *compositor = nullptr;
     wl_shm *shm = nullptr;
-    uint32_t seatName = 0;
     wl_seat *seat = nullptr;
     wl_pointer *pointer = nullptr;
     wl_keyboard *keyboard = nullptr;
@@ -361,39 +368,48 @@ struct WlrScreen::Wayland
 
     bool usable() const { return offer == Offer::Usable && !broken; }
 
+    // Until the list is complete the globals are only noted: a compositor that turns out not to
+    // offer the screen copy never sees an object bound by this connection.
     void global(wl_registry *, uint32_t name, const char *interface, uint32_t version)
     {
-        const auto bind = [&](const wl_interface *kind, uint32_t highest) {
+        if (offer == Offer::Unknown)
+            listedGlobals.push_back({name, interface, version});
+        else if (offer == Offer::Usable)
+            bind(name, interface, version);
+    }
+
+    void bind(uint32_t name, const std::string &interface, uint32_t version)
+    {
+        const auto bound = [&](const wl_interface *kind, uint32_t highest) {
             return wl_registry_bind(registry, name, kind, std::min(version, highest));
         };
-        if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !compositor) {
-            compositor = static_cast<wl_compositor *>(bind(&wl_compositor_interface, 4));
-        } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !shm) {
-            shm = static_cast<wl_shm *>(bind(&wl_shm_interface, 1));
-        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat) {
-            seat = static_cast<wl_seat *>(bind(&wl_seat_interface, 5));
-            seatName = name;
+        if (interface == wl_compositor_interface.name && !compositor) {
+            compositor = static_cast<wl_compositor *>(bound(&wl_compositor_interface, 4));
+        } else if (interface == wl_shm_interface.name && !shm) {
+            shm = static_cast<wl_shm *>(bound(&wl_shm_interface, 1));
+        } else if (interface == wl_seat_interface.name && !seat) {
+            seat = static_cast<wl_seat *>(bound(&wl_seat_interface, 5));
             static const wl_seat_listener listener = {entry<&Wayland::seatCapabilities>, ignored};
             wl_seat_add_listener(seat, &listener, this);
-        } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-            auto *output = static_cast<wl_output *>(bind(&wl_output_interface, 3));
+        } else if (interface == wl_output_interface.name) {
+            auto *output = static_cast<wl_output *>(bound(&wl_output_interface, 3));
             outputs.push_back(std::make_unique<Output>(*this, name, output));
             if (on && usable())
                 outputs.back()->show();
-        } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && !layerShell) {
+        } else if (interface == zwlr_layer_shell_v1_interface.name && !layerShell) {
             layerShell =
-                static_cast<zwlr_layer_shell_v1 *>(bind(&zwlr_layer_shell_v1_interface, 4));
-        } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 &&
-                   !screencopy) {
+                static_cast<zwlr_layer_shell_v1 *>(bound(&zwlr_layer_shell_v1_interface, 4));
+        } else if (interface == zwlr_screencopy_manager_v1_interface.name && !screencopy) {
             screencopy = static_cast<zwlr_screencopy_manager_v1 *>(
-                bind(&zwlr_screencopy_manager_v1_interface, 3));
-        } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && !viewporter) {
-            viewporter = static_cast<wp_viewporter *>(bind(&wp_viewporter_interface, 1));
+                bound(&zwlr_screencopy_manager_v1_interface, 3));
+        } else if (interface == wp_viewporter_interface.name && !viewporter) {
+            viewporter = static_cast<wp_viewporter *>(bound(&wp_viewporter_interface, 1));
         }
     }
 
     void globalRemoved(wl_registry *, uint32_t name)
     {
+        std::erase_if(listedGlobals, [&](const Global &global) { return global.name == name; });
         const auto gone = std::find_if(outputs.begin(), outputs.end(),
                                        [&](const auto &output) { return output->name == name; });
         if (gone == outputs.end())
@@ -407,7 +423,19 @@ struct WlrScreen::Wayland
     {
         wl_callback_destroy(listed);
         listed = nullptr;
-        const bool complete = compositor && shm && seat && layerShell && screencopy;
+        const auto offered = [&](const wl_interface &kind) {
+            return std::any_of(listedGlobals.begin(), listedGlobals.end(),
+                               [&](const Global &global) { return global.interface == kind.name; });
+        };
+        const bool complete = offered(wl_compositor_interface) && offered(wl_shm_interface) &&
+                              offered(wl_seat_interface) &&
+                              offered(zwlr_layer_shell_v1_interface) &&
+                              offered(zwlr_screencopy_manager_v1_interface);
+        if (complete) {
+            for (const Global &global : listedGlobals)
+                bind(global.name, global.interface, global.version);
+        }
+        listedGlobals.clear();
         setOffer(complete ? Offer::Usable : Offer::Unusable);
         if (on && usable())
             showOverlays();
