@@ -4,10 +4,12 @@
 // is a virtual device, the keys come from wtype.
 #include "../picker_fixture.h"
 #include "platform/desktop/colours.h"
+#include "platform/desktop/portal_screen.h"
 #include "platform/desktop/wayland_screen.h"
 #include "platform/desktop/wlr_screen.h"
 #include "tests/support/sway_client.h"
 
+#include <QDBusConnection>
 #include <QImage>
 #include <QProcess>
 
@@ -287,4 +289,67 @@ TEST_F(SwayTest, TheHueStripDragReadsTheStripWithoutAnOverlay)
     EXPECT_FALSE(window.isSampling());
 }
 
+// A desktop portal of the test's own on the session bus, on a connection of its own, that tells
+// only what its screen cast can do with the pointer: its cursor modes.
+class CursorModesPortal final : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.ScreenCast")
+    Q_PROPERTY(uint AvailableCursorModes READ availableCursorModes)
+
+public:
+    explicit CursorModesPortal(uint modes)
+        : m_modes(modes),
+          m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake-portal"_s))
+    {
+        m_owned = m_bus.isConnected() &&
+                  m_bus.registerObject(u"/org/freedesktop/portal/desktop"_s, this,
+                                       QDBusConnection::ExportAllProperties) &&
+                  m_bus.registerService(u"org.freedesktop.portal.Desktop"_s);
+    }
+    ~CursorModesPortal() override
+    {
+        m_bus.unregisterService(u"org.freedesktop.portal.Desktop"_s);
+        QDBusConnection::disconnectFromBus(u"fake-portal"_s);
+    }
+    // False where there is no session bus, or where a real portal has the name.
+    bool owned() const { return m_owned; }
+    uint availableCursorModes() const { return m_modes; }
+
+private:
+    uint m_modes;
+    QDBusConnection m_bus;
+    bool m_owned = false;
+};
+
+// The portal is the reader wherever its screen cast can give the pointer's place (cursor mode
+// "metadata", 4), even on a compositor that offers the screen copy; else the overlay is.
+class SwayChoice : public PickerTest, public ::testing::WithParamInterface<uint>
+{};
+
+TEST_P(SwayChoice, ThePortalIsChosenWhereItGivesThePointer)
+{
+    CursorModesPortal portal(GetParam());
+    if (!portal.owned())
+        GTEST_SKIP() << "no session bus, or a real portal on it";
+    QTest::mouseClick(window.Command, Qt::LeftButton);
+    auto *screen = dynamic_cast<desktop::WaylandScreen *>(picker->sampling().screen());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->chosen() != nullptr; }, 5000));
+    if (GetParam() & 4) {
+        EXPECT_TRUE(dynamic_cast<desktop::PortalScreen *>(screen->chosen()));
+        // This portal can do nothing more: sampling gets nothing and switches itself off.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 5000));
+    } else {
+        auto *overlay = dynamic_cast<desktop::WlrScreen *>(screen->chosen());
+        ASSERT_TRUE(overlay);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->overlaysShown() > 0; }, 5000));
+        window.setSampling(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CursorModes, SwayChoice, ::testing::Values(7u, 3u, 1u));
+
 } // namespace
+
+#include "sway_test.moc"
