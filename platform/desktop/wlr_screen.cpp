@@ -1,6 +1,7 @@
 #include "platform/desktop/wlr_screen.h"
 
 #include "platform/desktop/screencopy_pixel.h"
+#include "platform/desktop/shared_buffer.h"
 #include "platform/failure/failure.h"
 
 #include "viewporter-client-protocol.h"
@@ -10,7 +11,6 @@
 
 #include <QSocketNotifier>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,56 +44,6 @@ template<typename Object, typename... Args, void (Object::*Method)(Args...)> str
     }
 };
 template<auto Method> constexpr auto entry = &Entry<Method>::call;
-
-// A buffer in memory shared with the compositor.
-class SharedBuffer
-{
-public:
-    SharedBuffer(wl_shm *shm, uint32_t format, uint32_t width, uint32_t height, uint32_t stride)
-        : m_format(format), m_width(width), m_height(height), m_stride(stride),
-          m_size(std::size_t(stride) * height)
-    {
-        const int fd = memfd_create("mirval-screen", MFD_CLOEXEC);
-        if (fd < 0)
-            failure::fail("no shared memory for the compositor");
-        if (ftruncate(fd, off_t(m_size)) != 0) {
-            close(fd);
-            failure::fail("no shared memory for the compositor");
-        }
-        void *data = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (data == MAP_FAILED) {
-            close(fd);
-            failure::fail("the shared memory could not be mapped");
-        }
-        m_data = static_cast<uint8_t *>(data);
-        wl_shm_pool *pool = wl_shm_create_pool(shm, fd, int32_t(m_size));
-        m_buffer = wl_shm_pool_create_buffer(pool, 0, int32_t(width), int32_t(height),
-                                             int32_t(stride), format);
-        wl_shm_pool_destroy(pool);
-        close(fd);
-    }
-    ~SharedBuffer()
-    {
-        wl_buffer_destroy(m_buffer);
-        munmap(m_data, m_size);
-    }
-    SharedBuffer(const SharedBuffer &) = delete;
-    SharedBuffer &operator=(const SharedBuffer &) = delete;
-
-    bool fits(uint32_t format, uint32_t width, uint32_t height, uint32_t stride) const
-    {
-        return format == m_format && width == m_width && height == m_height && stride == m_stride;
-    }
-    wl_buffer *buffer() const { return m_buffer; }
-    uint8_t *data() const { return m_data; }
-    std::size_t size() const { return m_size; }
-
-private:
-    uint32_t m_format, m_width, m_height, m_stride;
-    std::size_t m_size;
-    uint8_t *m_data = nullptr;
-    wl_buffer *m_buffer = nullptr;
-};
 
 // The pointer over the overlay: a crosshair of a dark line edged with light, `scale` device
 // pixels to a logical one, 25 logical pixels across with its hot spot in the middle.

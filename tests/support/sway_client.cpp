@@ -1,5 +1,7 @@
 #include "tests/support/sway_client.h"
 
+#include "platform/desktop/shared_buffer.h"
+
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include <wayland-client.h>
@@ -7,11 +9,8 @@
 #include <QSocketNotifier>
 
 #include <linux/input-event-codes.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace sway {
@@ -38,9 +37,7 @@ struct Picture
     wl_surface *surface = nullptr;
     zwlr_layer_surface_v1 *layer = nullptr;
     zwlr_virtual_pointer_v1 *pointer = nullptr; // moves within this output's box
-    wl_buffer *buffer = nullptr;
-    void *pixels = nullptr;
-    size_t size = 0;
+    std::unique_ptr<desktop::SharedBuffer> buffer;
     int width = 0, height = 0; // logical
     int variant = -1;
     bool configured = false;
@@ -174,19 +171,11 @@ struct Client::Wayland
     void draw(Picture &picture, int variant)
     {
         const int width = picture.width * picture.scale, height = picture.height * picture.scale;
-        if (!picture.buffer) {
-            picture.size = size_t(width) * height * 4;
-            const int fd = memfd_create("mirval-test-picture", MFD_CLOEXEC);
-            if (fd < 0 || ftruncate(fd, off_t(picture.size)) != 0)
-                throw std::runtime_error("no shared memory");
-            picture.pixels = mmap(nullptr, picture.size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            wl_shm_pool *pool = wl_shm_create_pool(shm, fd, int32_t(picture.size));
-            picture.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
-                                                       WL_SHM_FORMAT_XRGB8888);
-            wl_shm_pool_destroy(pool);
-            close(fd);
-        }
-        auto *pixels = static_cast<uint32_t *>(picture.pixels);
+        if (!picture.buffer)
+            picture.buffer = std::make_unique<desktop::SharedBuffer>(
+                shm, WL_SHM_FORMAT_XRGB8888, uint32_t(width), uint32_t(height),
+                uint32_t(width) * 4);
+        auto *pixels = reinterpret_cast<uint32_t *>(picture.buffer->data());
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const auto c = pictureColour(picture.index, x, y, variant);
@@ -195,7 +184,7 @@ struct Client::Wayland
             }
         }
         wl_surface_set_buffer_scale(picture.surface, picture.scale);
-        wl_surface_attach(picture.surface, picture.buffer, 0, 0);
+        wl_surface_attach(picture.surface, picture.buffer->buffer(), 0, 0);
         wl_surface_damage(picture.surface, 0, 0, picture.width, picture.height);
         wl_surface_commit(picture.surface);
         picture.variant = variant;
@@ -247,10 +236,7 @@ Client::~Client()
             zwlr_layer_surface_v1_destroy(picture->layer);
         if (picture->surface)
             wl_surface_destroy(picture->surface);
-        if (picture->buffer)
-            wl_buffer_destroy(picture->buffer);
-        if (picture->pixels)
-            munmap(picture->pixels, picture->size);
+        picture->buffer.reset();
         wl_output_destroy(picture->output);
     }
     if (w.seatPointer)
