@@ -5,6 +5,7 @@
 //
 //   tests/wayland/testbed/with-session build/bench/bench_portal [moves]
 #include "app/picker_app.h"
+#include "measure.h"
 #include "platform/desktop/portal_screen.h"
 #include "tests/support/testbed.h"
 
@@ -12,50 +13,21 @@
 #include <QProcess>
 #include <QTest>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
-double monotonicSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double cpuMilliseconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
-           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
-}
+using measure::cpuMilliseconds;
+using measure::median;
+using measure::monotonicSeconds;
+using measure::percentile95;
 
 colour::ColourValue pictureAt(int x, int y)
 {
     return colour::compose(testbed::pictureAt(x, y));
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double percentile95(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, values.size() * 95 / 100)];
 }
 
 } // namespace

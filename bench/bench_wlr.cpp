@@ -6,41 +6,29 @@
 //
 //   tests/wayland/sway/with-sway build/bench/bench_wlr [moves]
 #include "app/picker_app.h"
+#include "measure.h"
 #include "platform/desktop/wayland_screen.h"
 #include "platform/desktop/wlr_screen.h"
 #include "tests/support/sway_client.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
-double monotonicSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double cpuMilliseconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
-           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
-}
+using measure::cpuMilliseconds;
+using measure::median;
+using measure::monotonicSeconds;
+using measure::percentile95;
 
 // sway's own CPU, from /proc: its process is named in the IPC socket's name.
 double swayCpuMilliseconds()
@@ -55,22 +43,6 @@ double swayCpuMilliseconds()
     if (fields.size() < 13)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK));
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double percentile95(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, values.size() * 95 / 100)];
 }
 
 } // namespace
