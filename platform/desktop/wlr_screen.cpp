@@ -299,9 +299,7 @@ struct WlrScreen::Wayland
         broken = true;
         if (notifier)
             notifier->setEnabled(false);
-        copy.reset();
-        for (auto &output : outputs)
-            output->hide();
+        hideOverlays();
         newest.reset();
         setOffer(Offer::Unusable);
         if (on)
@@ -495,6 +493,13 @@ struct WlrScreen::Wayland
         for (auto &output : outputs)
             output->show();
     }
+    // Every overlay away, and the copy under way dropped with them.
+    void hideOverlays()
+    {
+        copy.reset();
+        for (auto &output : outputs)
+            output->hide();
+    }
 
     // Asks for the logical pixel under the pointer, unless a copy is under way.
     void askForCopy()
@@ -582,9 +587,9 @@ struct WlrScreen::Wayland
 
 WlrScreen::WlrScreen(QObject *parent) : QObject(parent), m_wayland(std::make_unique<Wayland>(*this))
 {
-    failure::attempt([&] { m_wayland->connect(); }, "connecting to the compositor");
-    if (m_wayland->offer == Offer::Unknown && !m_wayland->display)
-        m_wayland->offer = Offer::Unusable;
+    // A connection that fails half made offers nothing, as no connection does.
+    if (!failure::attempt([&] { m_wayland->connect(); }, "connecting to the compositor"))
+        m_wayland->lost();
 }
 
 WlrScreen::~WlrScreen() = default;
@@ -613,9 +618,7 @@ void WlrScreen::stop()
 {
     Wayland &wayland = *m_wayland;
     wayland.on = false;
-    wayland.copy.reset();
-    for (auto &output : wayland.outputs)
-        output->hide();
+    wayland.hideOverlays();
     wayland.flushOrLose();
 }
 
