@@ -33,8 +33,9 @@ find_program(MIRVAL_OBJDUMP NAMES ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-objdump 
 list(TRANSFORM plugins PREPEND ${qt_prefix}/plugins/ OUTPUT_VARIABLE plugin_files)
 install(CODE "
     # CMake looks for a DLL by its name in lower case, as Windows' file names do not care; here
-    # they do, so the folders are looked through lower-case links to their DLLs.
-    set(lower \"\${CMAKE_CURRENT_BINARY_DIR}/packaging/dll-names\")
+    # they do, so the folders are looked through lower-case links to their DLLs, made in the
+    # build folder whichever folder the install runs from.
+    set(lower \"${CMAKE_CURRENT_BINARY_DIR}/dll-names\")
     file(REMOVE_RECURSE \"\${lower}\")
     file(MAKE_DIRECTORY \"\${lower}\")
     foreach(folder \"${qt_prefix}/bin\" \"${runtime_dir}\" \"${winpthread_dir}\")
