@@ -6,7 +6,7 @@
 //   tests/wayland/testbed/with-session build/bench/bench_portal [moves]
 #include "app/picker_app.h"
 #include "measure.h"
-#include "platform/desktop/portal_screen.h"
+#include "platform/desktop/portal/portal_screen.h"
 #include "tests/support/testbed.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 //
 //   tests/x11/run-on-xvfb -- build/bench/bench_sampling
 #include "app/picker_app.h"
-#include "platform/desktop/x11_screen.h"
+#include "platform/desktop/x11/x11_screen.h"
 #include "tests/support/x11_support.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 //   tests/wayland/sway/with-sway build/bench/bench_wlr [moves]
 #include "app/picker_app.h"
 #include "measure.h"
-#include "platform/desktop/wayland_screen.h"
-#include "platform/desktop/wlr_screen.h"
+#include "platform/desktop/wayland/wayland_screen.h"
+#include "platform/desktop/wlroots/wlr_screen.h"
 #include "tests/support/sway_client.h"
 
 #include <QApplication>

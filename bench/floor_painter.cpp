@@ -2,7 +2,7 @@
 // and for every new colour the window filled with it and six short texts drawn over it (the
 // three channel values and three of its notations), as plainly as Qt paints.
 #include "colour/colour.h"
-#include "platform/desktop/x11_screen.h"
+#include "platform/desktop/x11/x11_screen.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The floor for sampling a steady colour: one widget, the picker's own read of the pointer and
 // the pixel under it every 10 ms, and nothing repainted. What the picker spends beyond this is
 // its own.
-#include "platform/desktop/x11_screen.h"
+#include "platform/desktop/x11/x11_screen.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "picker/design.h"
 #include "picker/frm_mirval.h"
-#include "platform/desktop/clipboard_writer.h"
+#include "platform/desktop/clipboard/clipboard_writer.h"
 #include "platform/failure/failure.h"
 #include "platform/forms/message_box.h"
 

@@ -3,7 +3,7 @@
 // buffer (AddressSanitizer watches), takes a frame only where it fits, keeps the earlier frame
 // when it drops one, and reads each pixel of a taken frame from where the chunk put it.
 #include "fuzz_support.h"
-#include "platform/desktop/frame_store.h"
+#include "platform/desktop/decoders/frame_store.h"
 
 #include <cstring>
 #include <vector>

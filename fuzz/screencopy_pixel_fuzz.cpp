@@ -2,8 +2,8 @@
 // region that is readable and fits its bytes, and then it is the one a direct reading of the
 // device pixel under the place gives.
 #include "fuzz_support.h"
-#include "platform/desktop/frame_store.h"
-#include "platform/desktop/screencopy_pixel.h"
+#include "platform/desktop/decoders/frame_store.h"
+#include "platform/desktop/decoders/screencopy_pixel.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 // never grows beyond its cap, a refused answer gives nothing, and the data is what was sent (its
 // start where the start is kept).
 #include "fuzz_support.h"
-#include "platform/desktop/selection_assembly.h"
+#include "platform/desktop/decoders/selection_assembly.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // channel of 8 bits or more is the top 8 bits of its run; and the two byte orders give the same
 // colour for the same value.
 #include "fuzz_support.h"
-#include "platform/desktop/x11_pixel.h"
+#include "platform/desktop/decoders/x11_pixel.h"
 
 #include <bit>
 #include <cstring>

@@ -5,6 +5,8 @@
 // derives every display from them.
 #pragma once
 
+#include <QtGlobal>
+
 #include "colour/colour.h"
 #include "platform/forms/colour_dialog.h"
 #include "platform/forms/controls.h"
@@ -39,8 +41,7 @@ public:
     public:
         explicit RefreshOnce(FRM_MIRVAL &window);
         ~RefreshOnce();
-        RefreshOnce(const RefreshOnce &) = delete;
-        RefreshOnce &operator=(const RefreshOnce &) = delete;
+        Q_DISABLE_COPY_MOVE(RefreshOnce)
 
     private:
         FRM_MIRVAL &m_window;

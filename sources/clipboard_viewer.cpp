@@ -2,7 +2,7 @@
 
 #include "picker/design.h"
 #include "picker/frm_mirval.h"
-#include "platform/desktop/clipboard_reader.h"
+#include "platform/desktop/clipboard/clipboard_reader.h"
 #include "platform/failure/failure.h"
 
 using failure::attempt;

@@ -2,7 +2,7 @@
 
 #include "picker/frm_mirval.h"
 #include "platform/desktop/colours.h"
-#include "platform/desktop/screen.h"
+#include "platform/desktop/open_screen_reader.h"
 #include "platform/failure/failure.h"
 #include "platform/forms/twips.h"
 

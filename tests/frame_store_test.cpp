@@ -1,6 +1,6 @@
 // The screen cast's frame store: frames checked against their buffer before a byte is read, and
 // each negotiated pixel order decoded, as tables.
-#include "platform/desktop/frame_store.h"
+#include "platform/desktop/decoders/frame_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The compositor's copy of the logical pixel under the pointer: the device pixel under the
 // pointer's place in it, at every scale and row order, each buffer format, and the buffers that
 // cannot be read, as tables.
-#include "platform/desktop/screencopy_pixel.h"
+#include "platform/desktop/decoders/screencopy_pixel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // An X server's pixels decoded by the visual's masks and the server's byte order, as a table of
 // the visuals servers have: every channel expanded to the exact 0..255 value.
-#include "platform/desktop/x11_pixel.h"
+#include "platform/desktop/decoders/x11_pixel.h"
 
 #include <gtest/gtest.h>
 

@@ -15,13 +15,22 @@ void preferX11()
 #endif
 }
 
+QtPlatform qtPlatform()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return QtPlatform::X11;
+    if (platform.startsWith(QLatin1String("wayland")))
+        return QtPlatform::Wayland;
+    return QtPlatform::Other;
+}
+
 bool isWaylandSession()
 {
     const QByteArray type = qgetenv("XDG_SESSION_TYPE");
     if (!type.isEmpty())
         return type == "wayland";
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qtPlatform() == QtPlatform::Wayland;
 }
 
 } // namespace desktop

@@ -9,6 +9,15 @@ namespace desktop {
 // Wayland client cannot). The screen is read through the portal all the same.
 void preferX11();
 
+// The platform Qt runs on: its X11 one, its Wayland one, or another (offscreen, Windows).
+enum class QtPlatform
+{
+    X11,
+    Wayland,
+    Other
+};
+QtPlatform qtPlatform();
+
 // Whether the desktop session is a Wayland one (XDG_SESSION_TYPE, else WAYLAND_DISPLAY), whatever
 // platform Qt runs on there.
 bool isWaylandSession();

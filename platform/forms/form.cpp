@@ -1,7 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/desktop/colours.h"
-#include "platform/desktop/window_manager.h"
+#include "platform/desktop/x11/window_manager.h"
 
 #include <QChildEvent>
 #include <QEvent>

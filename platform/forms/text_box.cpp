@@ -1,7 +1,8 @@
 #include "platform/forms/text_box.h"
 
-#include "platform/desktop/clipboard_reader.h"
+#include "platform/desktop/clipboard/clipboard_reader.h"
 #include "platform/desktop/colours.h"
+#include "platform/failure/failure.h"
 #include "platform/forms/control_support.h"
 
 #include <QAction>
@@ -131,7 +132,11 @@ void TextBox::pasteFrom(QClipboard::Mode mode)
         return;
     if (!m_clipboard) {
         m_clipboard = new desktop::ClipboardTextReader(longestText, this);
-        connect(m_clipboard, &desktop::ClipboardTextReader::finished, this, &TextBox::pasted);
+        // The text comes from another program: one that cannot be put in is dropped.
+        connect(m_clipboard, &desktop::ClipboardTextReader::finished, this,
+                [this](const QString &text, QClipboard::Mode mode) {
+                    failure::attempt([&] { pasted(text, mode); }, "a pasted text");
+                });
     }
     m_clipboard->read(mode);
 }

@@ -1,6 +1,6 @@
 #include "tests/support/sway_client.h"
 
-#include "platform/desktop/shared_buffer.h"
+#include "platform/desktop/wlroots/shared_buffer.h"
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"

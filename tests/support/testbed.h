@@ -3,8 +3,8 @@
 #pragma once
 
 #include "colour/colour.h"
-#include "platform/desktop/portal_screen.h"
-#include "platform/desktop/wayland_screen.h"
+#include "platform/desktop/portal/portal_screen.h"
+#include "platform/desktop/wayland/wayland_screen.h"
 
 #include <QProcess>
 #include <QString>
@@ -72,8 +72,7 @@ public:
         if (m_pid > 0)
             ::kill(m_pid, SIGTERM);
     }
-    Picture(const Picture &) = delete;
-    Picture &operator=(const Picture &) = delete;
+    Q_DISABLE_COPY_MOVE(Picture)
 
     bool isShown() const { return m_pid > 0; }
     QString said; // what the tool printed

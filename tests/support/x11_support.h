@@ -13,7 +13,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
 
-#include "platform/desktop/x11_connection.h"
+#include "platform/desktop/x11/x11_connection.h"
 
 #include <xcb/xcb.h>
 
@@ -85,8 +85,7 @@ public:
         xcb_destroy_window(connection(), m_window);
         sync();
     }
-    PatternWindow(const PatternWindow &) = delete;
-    PatternWindow &operator=(const PatternWindow &) = delete;
+    Q_DISABLE_COPY_MOVE(PatternWindow)
 
 private:
     xcb_window_t m_window = 0;

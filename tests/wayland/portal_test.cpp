@@ -3,7 +3,7 @@
 // pointer read from it, for a picture of a native Wayland client whose every pixel's colour
 // encodes its place.
 #include "../picker_fixture.h"
-#include "platform/desktop/portal_screen.h"
+#include "platform/desktop/portal/portal_screen.h"
 #include "tests/support/testbed.h"
 
 #include <QFile>

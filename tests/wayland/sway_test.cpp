@@ -4,12 +4,16 @@
 // is a virtual device, the keys come from wtype.
 #include "../picker_fixture.h"
 #include "platform/desktop/colours.h"
-#include "platform/desktop/portal_screen.h"
-#include "platform/desktop/wayland_screen.h"
-#include "platform/desktop/wlr_screen.h"
+#include "platform/desktop/wayland/wayland_screen.h"
+#include "platform/desktop/wlroots/wlr_screen.h"
 #include "tests/support/sway_client.h"
 
+#if MIRVAL_HAVE_PORTAL
+#include "platform/desktop/portal/portal_screen.h"
+
 #include <QDBusConnection>
+#endif
+
 #include <QImage>
 #include <QProcess>
 
@@ -289,6 +293,7 @@ TEST_F(SwayTest, TheHueStripDragReadsTheStripWithoutAnOverlay)
     EXPECT_FALSE(window.isSampling());
 }
 
+#if MIRVAL_HAVE_PORTAL
 // A desktop portal of the test's own on the session bus, on a connection of its own, that tells
 // only what its screen cast can do with the pointer: its cursor modes.
 class CursorModesPortal final : public QObject
@@ -349,6 +354,7 @@ TEST_P(SwayChoice, ThePortalIsChosenWhereItGivesThePointer)
 }
 
 INSTANTIATE_TEST_SUITE_P(CursorModes, SwayChoice, ::testing::Values(7u, 3u, 1u));
+#endif
 
 } // namespace
 

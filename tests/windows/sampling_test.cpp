@@ -4,7 +4,7 @@
 // sampling, at whatever scale the system runs at (run at 96 and 144 DPI, Qt's 1 and 1.5).
 #include "../picker_fixture.h"
 #include "platform/desktop/colours.h"
-#include "platform/desktop/windows_screen.h"
+#include "platform/desktop/windows/windows_screen.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -56,8 +56,7 @@ public:
         m_notifier.reset();
         xcb_disconnect(m_connection);
     }
-    ClipboardHolder(const ClipboardHolder &) = delete;
-    ClipboardHolder &operator=(const ClipboardHolder &) = delete;
+    Q_DISABLE_COPY_MOVE(ClipboardHolder)
 
     int requestsForFormats = 0, requestsForPng = 0, otherRequests = 0;
 

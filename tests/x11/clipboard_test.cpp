@@ -4,8 +4,8 @@
 #include "../picker_fixture.h"
 #include "clipboard_holder.h"
 #include "copyout/copy_value.h"
-#include "platform/desktop/clipboard_reader.h"
-#include "platform/desktop/x11_screen.h"
+#include "platform/desktop/clipboard/clipboard_reader.h"
+#include "platform/desktop/x11/x11_screen.h"
 #include "xdotool.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // long to decode. The window keeps answering and shows only the picture it asked for last.
 #include "../picker_fixture.h"
 #include "clipboard_holder.h"
-#include "platform/desktop/x11_connection.h"
+#include "platform/desktop/x11/x11_connection.h"
 #include "xdotool.h"
 
 #include <QClipboard>

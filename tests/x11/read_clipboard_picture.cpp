@@ -1,6 +1,6 @@
 // Reads the clipboard's picture once, as the viewer does, and says what came: "picture WxH" or
 // "no picture". For running the reader alone under limits the test sets (memory, say).
-#include "platform/desktop/clipboard_reader.h"
+#include "platform/desktop/clipboard/clipboard_reader.h"
 
 #include <QGuiApplication>
 #include <QImage>

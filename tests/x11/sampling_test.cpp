@@ -1,7 +1,7 @@
 // Screen sampling on a real X server: the exact physical pixel under the pointer becomes the
 // current colour, at the scale factor and on the screens the test run gives.
 #include "../picker_fixture.h"
-#include "platform/desktop/x11_screen.h"
+#include "platform/desktop/x11/x11_screen.h"
 #include "tests/support/x11_support.h"
 
 #include <QEventLoop>

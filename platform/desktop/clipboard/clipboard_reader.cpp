@@ -1,0 +1,190 @@
+#include "platform/desktop/clipboard/clipboard_reader.h"
+
+#include "platform/failure/failure.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+
+#if MIRVAL_HAVE_XCB
+#include "platform/desktop/clipboard/x11_clipboard.h"
+#endif
+
+namespace desktop {
+namespace {
+
+#if MIRVAL_HAVE_XCB
+// What only the X11 readers use.
+
+// The most a holder may send for a picture: beyond it no picture could be held anyway.
+constexpr qsizetype largestPicture = 256 * 1024 * 1024;
+
+// Picture formats in the order they are asked for: lossless and widely offered first.
+QList<QByteArray> wantedPictureTypes()
+{
+    QList<QByteArray> wanted = {"image/png", "image/bmp", "image/x-bmp", "image/x-MS-bmp"};
+    for (const QByteArray &type : QImageReader::supportedMimeTypes()) {
+        if (!wanted.contains(type))
+            wanted.append(type);
+    }
+    return wanted;
+}
+
+// Text formats in the order they are asked for, and how each is decoded.
+const QList<QByteArray> textTypes = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
+                                     "text/plain"};
+QString decodedText(qsizetype format, const QByteArray &data)
+{
+    return textTypes.value(format) == "STRING" ? QString::fromLatin1(data)
+                                               : QString::fromUtf8(data);
+}
+
+// Whether Qt reads the clipboard (or selection) itself without waiting for another program:
+// where it holds it, or where it is not on X11.
+bool qtReadsAtOnce(QClipboard::Mode mode)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+}
+
+// Starts a read of `mode` through `reader`, made by `make` on first use, where Qt would wait for
+// another holder; false where Qt reads at once or there is no X server, with any read through
+// `reader` still under way cancelled.
+template<typename Make>
+bool readOverX11(X11ClipboardReader *&reader, QClipboard::Mode mode, Make &&make)
+{
+    if (!qtReadsAtOnce(mode)) {
+        if (!reader)
+            reader = make();
+        if (reader->isOpen()) {
+            reader->read();
+            return true;
+        }
+    }
+    if (reader)
+        reader->cancel();
+    return false;
+}
+#endif
+
+// Qt's own reading: immediate for the program's own clipboard; on X11 it would wait for another
+// holder with the event loop stopped, so there it serves only the program's own.
+QImage qtClipboardPicture()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return {};
+    // Decoding goes through QImageReader, whose allocation limit refuses pictures too large to
+    // hold; they come back null like undecodable ones.
+    return QGuiApplication::clipboard()->image();
+}
+
+} // namespace
+
+ClipboardPictureReader::ClipboardPictureReader(QObject *parent) : QObject(parent)
+{
+    m_decoding.setMaxThreadCount(1);
+}
+
+ClipboardPictureReader::~ClipboardPictureReader() = default;
+
+void ClipboardPictureReader::read()
+{
+    ++m_reads; // a decoding under way is for an earlier read
+#if MIRVAL_HAVE_XCB
+    if (readOverX11(m_x11, QClipboard::Clipboard, [this] {
+            const QList<QByteArray> types = wantedPictureTypes();
+            auto *reader =
+                new X11ClipboardReader("CLIPBOARD", types, largestPicture,
+                                       X11ClipboardReader::Oversize::Refuse, patienceMs, this);
+            connect(reader, &X11ClipboardReader::finished, this,
+                    [this, types](qsizetype format, const QByteArray &data) {
+                        if (format < 0)
+                            emit finished({});
+                        else
+                            decode(data,
+                                   QImageReader::imageFormatsForMimeType(types[format]).value(0));
+                    });
+            return reader;
+        }))
+        return;
+#endif
+    emit finished(qtClipboardPicture());
+}
+
+void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
+{
+    // Decoding a large picture takes the better part of a second: it is done on a thread of the
+    // reader's own, and the picture handed over in the window's thread, unless a newer read has
+    // begun meanwhile.
+    const quint64 read = m_reads;
+    const QColor background = m_background;
+    m_decoding.start([this, read, background, data = std::move(data), format = std::move(format)] {
+        QImage picture;
+        failure::attempt([&] {
+            QBuffer buffer;
+            buffer.setData(data);
+            buffer.open(QIODevice::ReadOnly);
+            // QImageReader's allocation limit refuses pictures too large to hold; they come back
+            // null like undecodable ones.
+            QImageReader reader(&buffer, format);
+            picture = reader.read();
+            if (picture.isNull())
+                return;
+            // Drawn here over the background it is shown on, so that the window's thread only
+            // takes it: a large picture would keep the window waiting for a good part of a
+            // second.
+            if (picture.hasAlphaChannel() && background.isValid()) {
+                QImage opaque(picture.size(), QImage::Format_RGB32);
+                if (opaque.isNull())
+                    failure::fail("no memory for the picture");
+                opaque.fill(background);
+                QPainter(&opaque).drawImage(0, 0, picture);
+                picture = std::move(opaque);
+            } else {
+                picture = picture.convertToFormat(picture.hasAlphaChannel()
+                                                      ? QImage::Format_ARGB32_Premultiplied
+                                                      : QImage::Format_RGB32);
+            }
+        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, read, picture] {
+                if (read == m_reads)
+                    emit finished(picture);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+ClipboardTextReader::ClipboardTextReader(qsizetype longest, QObject *parent)
+    : QObject(parent), m_longest(longest)
+{}
+
+ClipboardTextReader::~ClipboardTextReader() = default;
+
+void ClipboardTextReader::read(QClipboard::Mode mode)
+{
+#if MIRVAL_HAVE_XCB
+    if (readOverX11(mode == QClipboard::Selection ? m_selection : m_clipboard, mode, [this, mode] {
+            // Each character takes at most four bytes of UTF-8: no more is read.
+            auto *reader = new X11ClipboardReader(
+                mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD", textTypes, 4 * m_longest,
+                X11ClipboardReader::Oversize::KeepStart, patienceMs, this);
+            connect(reader, &X11ClipboardReader::finished, this,
+                    [this, mode](qsizetype format, const QByteArray &data) {
+                        emit finished(format < 0 ? QString()
+                                                 : decodedText(format, data).left(m_longest),
+                                      mode);
+                    });
+            return reader;
+        }))
+        return;
+#endif
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    emit finished(text.left(m_longest), mode);
+}
+
+} // namespace desktop

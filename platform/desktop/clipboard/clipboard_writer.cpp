@@ -1,0 +1,18 @@
+#include "platform/desktop/clipboard/clipboard_writer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace desktop::clipboard {
+
+void clear()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void setText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+} // namespace desktop::clipboard
