@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Starts the picker: one window, nothing read from the command line, nothing saved.
 #include "app/picker_app.h"
 #include "platform/desktop/session.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The whole picker: the window with every colour source and the copy-out attached to it. The
 // sources are destroyed before the window, so none of them hears the window's own teardown.
 #pragma once

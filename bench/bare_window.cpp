@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The yardstick for start-up time and memory: a bare Qt 6 window holding the same kinds of
 // controls as the picker (3 sliders, 6 line edits, 3 buttons) and nothing else.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Conversions per second: the split and the four notations of a colour, and the two entry
 // readings of typical typed texts.
 #include "colour/colour.h"

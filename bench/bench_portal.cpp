@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Screen sampling on Wayland, in the headless GNOME session of the tests (run it through
 // tests/wayland/testbed/with-session): ticks delivered per second, the time from a movement of
 // the pointer to the colour under it being current, and the CPU the picker spends while it

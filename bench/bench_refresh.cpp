@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The cost of the window's refresh and of moving the three sliders to a new colour, on the
 // offscreen platform (or the one in QT_QPA_PLATFORM).
 #include "app/picker_app.h"

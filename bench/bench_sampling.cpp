@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Screen sampling on a real X server: the cost of one tick, and over 3 s of sampling the ticks
 // delivered, the CPU the process spends and the repaints of the window per tick.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Screen sampling on a wlroots compositor, in the tests' headless sway (run it through
 // tests/wayland/sway/with-sway): ticks delivered per second and the compositor's copies received
 // per second, the time from a movement of the pointer to the colour under it being current, and

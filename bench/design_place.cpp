@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Where the benchmark report clicks and looks in the picker's window, from the design: prints
 // "X,Y" in the window's pixels at scale 1.
 //   design_place command     the centre of "С экрана"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The floor for sampling a colour that changes every tick: the picker's own read every 10 ms,
 // and for every new colour the window filled with it and six short texts drawn over it (the
 // three channel values and three of its notations), as plainly as Qt paints.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The floor for sampling a steady colour: one widget, the picker's own read of the pointer and
 // the pixel under it every 10 ms, and nothing repainted. What the picker spends beyond this is
 // its own.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // What the Wayland benchmarks share: the clocks they read and how they sum up a series.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Starts a sampling program on an X server and measures the CPU it spends while the colour under
 // the pointer stays the same, or changes all the time, as a user sweeping across a picture
 // makes it change. The screen is changed from here, so that its cost is not the program's.

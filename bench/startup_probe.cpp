@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Starts a program and measures, as the X server sees it, the time from the start to its first
 // mapped window; then its resident memory once settled and the CPU it spends while idle.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Colour values as text: the four notations and the two entry readings.
 #include "colour/colour.h"
 

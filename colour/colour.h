@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Colour values, their channels and the texts the picker shows and reads.
 //
 // A colour value is a signed 32-bit integer laid out 0x00BBGGRR for a plain colour; a value whose

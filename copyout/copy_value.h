@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Copy-out: a click on one of the four notations puts exactly its text on the clipboard and
 // confirms it with a message.
 #pragma once

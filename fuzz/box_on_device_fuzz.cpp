@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The picture box's mapping between its pixels and the device's at any place, size and scale:
 // every device pixel it paints shows one of its pixels, the one under that device pixel's centre
 // or, at an edge, the nearest; none outside what it paints; and the pointer anywhere on a

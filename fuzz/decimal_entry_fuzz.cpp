@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The decimal entry reading on any text: it never misbehaves, what it reads is stable under the
 // blanks around it and under writing it back in decimal, and short numbers and literals read as
 // the C library reads them (rounded to the nearest integer, halves to even).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The screen cast's frame store on any frame a compositor could send: a format, a chunk that may
 // lie about its offset, stride and size, and a buffer of any size. It never reads outside the
 // buffer (AddressSanitizer watches), takes a frame only where it fits, keeps the earlier frame

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // What the fuzz targets share: turning the fuzzer's bytes into texts and failing loudly when an
 // invariant does not hold.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The split and the four notations of any colour value: channels in range, the low 24 bits kept,
 // and every notation of its fixed length and alphabet.
 #include "colour/colour.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The RRGGBB entry reading on any text: it never fails, gives channels 0..255, looks only at
 // characters 5 to 10, and reads the RRGGBB literal of any three channels back as them.
 #include "colour/colour.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A copied region of any description, bytes and pointer place: a pixel is read only from a
 // region that is readable and fits its bytes, and then it is the one a direct reading of the
 // device pixel under the place gives.

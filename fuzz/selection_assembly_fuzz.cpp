@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A clipboard holder's answer put together from any list of formats and any run of properties,
 // whole or in pieces of any size: the format chosen is the first wanted one listed, the data
 // never grows beyond its cap, a refused answer gives nothing, and the data is what was sent (its

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A window property as any server or window manager could send it, read as 32-bit values: never
 // beyond its length, empty unless it is of 32-bit values, and each value where the bytes are.
 #include "fuzz_support.h"

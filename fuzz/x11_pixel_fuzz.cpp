@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // An X server's pixel decoded by any masks, size and byte order: every channel in 0..255; a
 // channel of 8 bits or more is the top 8 bits of its run; and the two byte orders give the same
 // colour for the same value.

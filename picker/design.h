@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The window's design: every control's place and size in twips, and its texts, in one table
 // that can be held line by line against the design drawing.
 #pragma once

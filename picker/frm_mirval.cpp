@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 #include "picker/frm_mirval.h"
 
 #include "picker/design.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The picker window: its controls, where the current colour lives, and the operations by which
 // every colour source makes a colour current.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The clipboard picture viewer: "Из буфера" maximises the window and shows the clipboard's
 // picture at the right; the colour under the pointer over it is current; two sliders pan it;
 // a click on it closes it.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // "Палитра": the colour dialog, opened at the current colour; a chosen colour becomes current
 // and closes the clipboard picture viewer; a cancel changes nothing more.
 #pragma once

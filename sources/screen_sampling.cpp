@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 #include "sources/screen_sampling.h"
 
 #include "picker/frm_mirval.h"

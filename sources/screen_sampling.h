@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Screen sampling: while the timer runs, the pixel under the pointer is the current colour.
 // "С экрана" toggles it; pressing a button on the hue strip and dragging picks from the strip,
 // because the strip is itself on the screen. A screen that cannot be read (a refused share, no

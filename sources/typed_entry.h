@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Typed entry: a decimal colour value applied on every change of its field, which turns white
 // for an accepted value and red for a refused one; and an RRGGBB literal applied when the focus
 // leaves its field. The program never writes either field.

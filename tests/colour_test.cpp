@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The conversions between colour values, channels and texts, as tables of named rows.
 #include "colour/colour.h"
 #include "printers.h"

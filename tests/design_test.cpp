@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The window's static design as a user sees it: pictures, captions shown whole, what is in view
 // at start-up, and the tab order. Run at Qt scale factors 1 to 2.
 #include "picker_fixture.h"

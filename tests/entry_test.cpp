@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Typed entry and copy-out, driven by the keyboard and mouse as a user drives them.
 #include "copyout/copy_value.h"
 #include "picker_fixture.h"

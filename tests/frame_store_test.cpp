@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The screen cast's frame store: frames checked against their buffer before a byte is read, and
 // each negotiated pixel order decoded, as tables.
 #include "platform/desktop/decoders/frame_store.h"

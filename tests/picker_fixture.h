@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A started picker window with every source attached, and helpers that act on it as a user does.
 #pragma once
 

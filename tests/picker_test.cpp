@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The window's state, start-up, refresh and badges, driven as a user drives them.
 #include "picker_fixture.h"
 #include "platform/desktop/colours.h"

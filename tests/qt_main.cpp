@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Entry point of the widget tests: a QApplication on the offscreen platform unless the test run
 // chose another one (the X11 tests run on their own X server).
 #include "platform/forms/application.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The compositor's copy of the logical pixel under the pointer: the device pixel under the
 // pointer's place in it, at every scale and row order, each buffer format, and the buffers that
 // cannot be read, as tables.

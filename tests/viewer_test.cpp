@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The clipboard picture viewer and the palette dialog, with a tiny picture of known colours.
 #include "picker_fixture.h"
 #include "platform/desktop/colours.h"

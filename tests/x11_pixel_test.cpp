@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // An X server's pixels decoded by the visual's masks and the server's byte order, as a table of
 // the visuals servers have: every channel expanded to the exact 0..255 value.
 #include "platform/desktop/decoders/x11_pixel.h"

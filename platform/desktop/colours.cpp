@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // System colour references resolved against the desktop palette.
 #include "platform/desktop/colours.h"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Colour values as the desktop shows them: plain colours, and references to the desktop's named
 // colours resolved against its palette.
 #pragma once

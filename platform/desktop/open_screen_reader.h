@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The one place that chooses the reader of the screen for the desktop the program runs on.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // What every reader of the screen promises: the colour that the display shows under the mouse
 // pointer, and how a reader that needs the desktop's consent or its own surface tells how
 // sampling went.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The desktop session the picker runs in, and the Qt platform it runs on there: the one place
 // that tells X11 from Wayland.
 #pragma once

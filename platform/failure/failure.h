@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The one failure mechanism: every handler of the window and every entry from the desktop into
 // the program (callbacks, socket notifiers, D-Bus replies, other threads) goes through it.
 //

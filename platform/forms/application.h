@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // What the program knows of itself: its version numbers, taken from the build, and its title.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Where a box of whole logical pixels lands on a device of any scale factor: which device pixels
 // Qt lets it paint, and which of its own pixels each of those shows. The picture box paints by
 // this and picks by it, so what it picks under the pointer is what it shows there. Pure, so that

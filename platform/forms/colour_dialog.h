@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The colour dialog: modal, opened at a given colour, reporting a chosen colour or a cancel.
 #pragma once
 

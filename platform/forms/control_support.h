@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // What several controls share: their background colour in every palette group, and where the
 // pointer is to the device pixel.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The window's controls over Qt's widgets, each with the events the picker handles: a header
 // for each family of them, all included here.
 //

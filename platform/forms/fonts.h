@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A design face, or its metric-compatible stand-in where the face is not installed.
 #pragma once
 

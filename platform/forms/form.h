@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The top-level window: a background that takes colour values and reads them back unchanged,
 // a caption, an outer place and size in twips, and a Load event before it is first shown.
 #pragma once

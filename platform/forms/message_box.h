@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A modal message with a single OK button and no icon, titled with the program's title.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A box showing a picture pixel for pixel: the clipboard viewer's.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A filled rectangle of the window: the panel behind the controls.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A timer whose interval in milliseconds is its whole state: 0 means no ticks.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Places and sizes in twips: 15 to a logical pixel, so that Qt's high-DPI scaling enlarges the
 // whole window alike.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Makes the window's pictures: the hue strip above the panel and the window icon, at every size
 // the desktop asks for, and the same sizes in one Windows icon file. Run as
 // `mirval_resgen <folder> <size>...`; the build runs it with the sizes it installs and embeds

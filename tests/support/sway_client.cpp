@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 #include "tests/support/sway_client.h"
 
 #include "platform/desktop/wlroots/shared_buffer.h"

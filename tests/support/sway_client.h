@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A Wayland client of the tests' own on a wlroots compositor: a known picture over every output
 // (on the layer above the windows, so the picker's own window is under it) whose every device
 // pixel's colour says where it is, a pointer moved and pressed as a device would, and what the

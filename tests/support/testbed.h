@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The Wayland test bed's tools (tests/wayland/testbed), as the tests and benchmarks run in its
 // headless GNOME session use them. MIRVAL_TESTBED names the folder of its tools.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Helpers for the tests and benchmarks on a real X server: Qt's connection to it, windows of known
 // pixels placed in the server's own (physical) pixels, the pointer moved as a user's mouse moves
 // it, and counted events to wait for.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Screen sampling on a Wayland desktop, in a headless GNOME session of the test run's own: the
 // desktop portal's screen cast, granted in the desktop's own dialog, and the pixel under the
 // pointer read from it, for a picture of a native Wayland client whose every pixel's colour

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Screen sampling on a wlroots compositor, in a headless sway of the test run's own (started by
 // sway/with-sway): an overlay over every output for the pointer, the compositor's copy of the
 // pixel under it. The known picture covers every output above the picker's window; the pointer

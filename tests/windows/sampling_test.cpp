@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The screen as the picker reads it on Windows, in physical pixels: the desktop background
 // painted as a one-pixel checkerboard of two known colours (run-on-wine paints the X root under
 // Wine and names them in MIRVAL_CHECKER), windows of known colours on it, and the picker's own

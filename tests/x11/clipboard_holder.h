@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A clipboard holder of the test's own, for the tests on a real X server.
 #pragma once
 

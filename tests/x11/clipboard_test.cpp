@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The system clipboard with other programs, on a real X server with a window manager: a copied
 // notation is there for other programs, and a picture another program put there is shown and
 // picked from.

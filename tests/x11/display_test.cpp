@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // What the window shows and how it answers real input, read from the X server's own pixels, on a
 // real X server with a window manager, at each scale factor: the viewer's edge pixels, the
 // controls above a panned picture, the focus on the sliders.

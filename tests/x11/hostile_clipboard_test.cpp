@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Clipboard holders that answer as no well-behaved program does: one huge property, a late answer
 // to an earlier request, a transfer too large for the memory the reader has, a picture that takes
 // long to decode. The window keeps answering and shows only the picture it asked for last.

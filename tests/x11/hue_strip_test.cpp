@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Picking from the hue strip with a real mouse: press on the strip and drag, and the colour
 // follows the strip; a plain click picks nothing and stops sampling.
 #include "../picker_fixture.h"

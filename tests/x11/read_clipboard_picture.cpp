@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Reads the clipboard's picture once, as the viewer does, and says what came: "picture WxH" or
 // "no picture". For running the reader alone under limits the test sets (memory, say).
 #include "platform/desktop/clipboard/clipboard_reader.h"

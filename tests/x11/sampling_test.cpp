@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Screen sampling on a real X server: the exact physical pixel under the pointer becomes the
 // current colour, at the scale factor and on the screens the test run gives.
 #include "../picker_fixture.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Soak: samples the screen at 100 Hz on a real X server while the screen under the pointer
 // changes, and reports the ticks delivered and the resident memory at the start and the end.
 // Fails when the memory grew beyond noise; built with the sanitizers, LeakSanitizer reports

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The window on a real X server without a window manager.
 #include "../picker_fixture.h"
 #include "tests/support/x11_support.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Real input through the XTEST extension, as a user gives it.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // Reading the system clipboard without waiting for the program that holds it: its picture, and
 // its text or the text of the primary selection.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // An X11 selection's data in one of the formats wanted, read over a connection of the reader's
 // own so that the program holding the selection answers in events while the event loop runs on.
 #pragma once

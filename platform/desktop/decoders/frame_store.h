@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The newest frame of a screen cast, copied out of the buffer it came in once it is known to fit
 // that buffer and its format, and the colour of any of its pixels. Pure: no PipeWire in here, so
 // that every frame a compositor could send is tried in the tests and the fuzzer.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 #include "platform/desktop/decoders/screencopy_pixel.h"
 
 #include "platform/desktop/decoders/frame_store.h"

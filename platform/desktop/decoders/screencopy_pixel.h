@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The colour of the device pixel under the pointer in a region that the compositor copied into a
 // shared-memory buffer for us: the region of one logical pixel comes back as many device pixels
 // as the output's scale holds (2 × 2 at scale 2). Pure: no Wayland in here, so that every buffer

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The rules by which a selection's answer is put together, apart from the X protocol that
 // carries it: which of the formats a holder lists is asked for, how much of each property is
 // read, and when the data is whole. Pure, so that every answer a holder could give is tried in

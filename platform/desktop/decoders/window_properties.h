@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A window property's values as an X server sends them, decoded apart from the server. Pure,
 // so that every value a server or window manager could set is tried in the tests and the fuzzer.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The colour of one pixel as an X server sends it in a Z-pixmap image: its bytes in the server's
 // byte order, its channels where the visual's masks say. Pure, so that every visual a server
 // could have is tried in the tests and the fuzzer.

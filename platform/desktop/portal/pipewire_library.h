@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // PipeWire's C library, opened at run time on the first screen-cast session: only a Wayland
 // session needs it, and linked in, it would cost every start on X11 its loading and 0.4 MiB for
 // nothing. Its inline helpers (the parameter builders and parsers) come from the headers.

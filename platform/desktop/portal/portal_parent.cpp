@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 #include "platform/desktop/portal/portal_parent.h"
 
 #include "platform/desktop/portal/pipewire_library.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The picker's window as the desktop portal names the parent of the dialogs it opens, so that the
 // share dialog belongs to the window it was asked from: "x11:<XID>" on X11 (XWayland too),
 // "wayland:<handle>" on Qt's Wayland platform where the compositor exports windows to other

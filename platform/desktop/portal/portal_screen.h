@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The screen on a Wayland desktop, where no program may read another's pixels: the desktop
 // portal's screen cast, which the user grants in the desktop's own dialog, once per run. The
 // frames come through PipeWire, with the pointer's place in every buffer's cursor metadata.

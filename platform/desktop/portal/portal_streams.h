@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The streams of one screen-cast session, on PipeWire's own thread loop. Its callbacks run on
 // that thread; the program's thread reads the newest pixels and pointer place under one lock
 // (m_lock), and starts, pauses and ends the streams under the loop's own lock.

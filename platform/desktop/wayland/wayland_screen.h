@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The screen on a Wayland session: the desktop portal's screen cast wherever its streams say
 // where the pointer is; the compositor's own screen copy under an overlay on a wlroots
 // compositor, whose portal cannot say it. Which one is found out without waiting, the first

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The screen on Windows: the pointer's place from the system and the pixel there from the
 // screen's device context, both in physical pixels.
 #pragma once

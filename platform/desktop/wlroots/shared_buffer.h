@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // A buffer in memory shared with a Wayland compositor (wl_shm), mapped for reading and writing
 // here: what the compositor copies the screen into, and what a surface shows.
 #pragma once

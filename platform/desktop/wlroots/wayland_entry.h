@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The boundary between a compositor's events and the screen copy's code: every listener entry
 // is a member function of the object the listener was given, run inside the failure boundary,
 // so that one that fails drops its event and nothing thrown reaches libwayland's dispatch.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The screen copy's own Wayland connection to a wlroots compositor: what the compositor offers
 // (its registry), its outputs, and the seat's pointer and keyboard. It is read on the program's
 // thread by a socket notifier whenever the compositor has written, and never waits: no

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The compositor's copies of the screen under the pointer (zwlr_screencopy_manager_v1): one
 // asked for at a time, into a shared-memory buffer of the program's own, and the device pixel
 // under the pointer picked from each copy that comes.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The overlay that takes the pointer while sampling runs on a wlroots compositor: a fully
 // transparent layer surface over each output, above every window, whose pointer events say
 // where the pointer is, and the crosshair the pointer shows over it.

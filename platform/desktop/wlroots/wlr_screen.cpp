@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 #include "platform/desktop/wlroots/wlr_screen.h"
 
 #include "platform/desktop/wlroots/wlr_connection.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The screen on a wlroots compositor (sway, Hyprland, river, labwc), whose portal cannot say
 // where the pointer is: while sampling runs, a fully transparent overlay over every output takes
 // the pointer, so that its events say where the pointer is (wlr_overlay.h), and every read asks

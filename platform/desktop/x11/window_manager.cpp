@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 #include "platform/desktop/x11/window_manager.h"
 
 #if MIRVAL_HAVE_XCB

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // What the desktop's window manager does for the program's windows: asked of the X server's
 // window manager; elsewhere the desktop always does it.
 #pragma once

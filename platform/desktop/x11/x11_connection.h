@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // What the X11 readers share: connections to the display Qt runs on, and replies taken with
 // their errors.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // The X server's own pixels: the pointer and the pixel under it, read straight from the server.
 #pragma once
 

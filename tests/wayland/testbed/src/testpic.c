@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
 // testpic: a fullscreen xdg-shell client that shows a known picture whose every pixel encodes
 // its own position: R = x & 255, G = y & 255, B = (x >> 8) << 4 | (y >> 8).
 // Options: --flip MS      every MS ms invert a 64x64 block at --block X,Y (default 600,500)
