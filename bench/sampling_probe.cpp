@@ -11,6 +11,8 @@
 // sign of sampling the probe fails (exit code 1): no figure is given for a program that did not
 // sample.
 // prints: <CPU ms per second of all the program's threads>
+#include "tests/support/x11_support.h"
+
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -125,12 +128,9 @@ int main(int argc, char *argv[])
     }
     xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     // A patch of the screen of our own, out of any window manager's hands, under the pointer.
-    const xcb_window_t patch = xcb_generate_id(c);
-    const std::uint32_t values[] = {0x2080C0, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, patch, screen->root, 700, 500, 60, 60, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(c, patch);
+    const std::uint32_t firstColour = 0x2080C0;
+    std::optional<x11::SolidWindow> patch;
+    patch.emplace(QRect(700, 500, 60, 60), firstColour, c);
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
     const auto pointerTo = [&](int x, int y) {
@@ -163,7 +163,7 @@ int main(int argc, char *argv[])
         pointerTo(730, 530);
         // Sampling is on once the window shows the patch's colour.
         const auto until = Clock::now() + std::chrono::seconds(3);
-        while (pixelOf(c, screen->root, window, checkX, checkY) != long(values[0])) {
+        while (pixelOf(c, screen->root, window, checkX, checkY) != long(firstColour)) {
             if (Clock::now() > until)
                 return fail("the click did not switch sampling on");
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -178,9 +178,7 @@ int main(int argc, char *argv[])
     while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
         if (changing) {
             colour = (colour * 1103515245u + 12345u) & 0xFFFFFF;
-            xcb_change_window_attributes(c, patch, XCB_CW_BACK_PIXEL, &colour);
-            xcb_clear_area(c, 0, patch, 0, 0, 0, 0);
-            xcb_flush(c);
+            patch->setPixel(colour);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -189,6 +187,7 @@ int main(int argc, char *argv[])
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+    patch.reset();
     xcb_disconnect(c);
     std::printf("%.2f\n", spent / 1e6 / elapsed);
     return 0;

@@ -48,6 +48,9 @@ struct Picture
 
 } // namespace
 
+// The registry, seat and outputs bound as the screen copy's connection binds them
+// (platform/desktop/wlroots/wlr_connection.cpp), kept apart from it so that the tests' client
+// does not share the code it checks.
 struct Client::Wayland
 {
     wl_display *display = nullptr;
@@ -148,6 +151,9 @@ struct Client::Wayland
         wl_pointer_add_listener(seatPointer, &listener, this);
     }
 
+    // The same steps as the screen copy's overlay takes (platform/desktop/wlroots/wlr_overlay.cpp)
+    // on another layer, written out again on purpose: the picture the tests read must not lean
+    // on the reader it checks.
     void show(Picture &picture)
     {
         picture.surface = wl_compositor_create_surface(compositor);

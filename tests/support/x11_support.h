@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
@@ -91,6 +92,49 @@ public:
     Q_DISABLE_COPY_MOVE(PatternWindow)
 
 private:
+    xcb_window_t m_window = 0;
+};
+
+// A window of one colour at a place in physical pixels, kept above the others and out of the
+// window manager's hands, whose colour can change at once: a patch of the screen under the
+// pointer for sampling to read. On Qt's connection, or on one of the caller's own.
+class SolidWindow
+{
+public:
+    SolidWindow(QRect place, std::uint32_t pixel, xcb_connection_t *c = connection(),
+                int screenIndex = 0)
+        : m_connection(c)
+    {
+        auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screenIndex && it.rem; ++i)
+            xcb_screen_next(&it);
+        const xcb_screen_t *s = it.data;
+        m_window = xcb_generate_id(c);
+        const std::uint32_t values[] = {pixel, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, s->root, std::int16_t(place.x()),
+                          std::int16_t(place.y()), std::uint16_t(place.width()),
+                          std::uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, m_window);
+        xcb_flush(c);
+    }
+    ~SolidWindow()
+    {
+        xcb_destroy_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+    Q_DISABLE_COPY_MOVE(SolidWindow)
+
+    // Shows `pixel` (0xRRGGBB on a 24-bit screen) at once.
+    void setPixel(std::uint32_t pixel)
+    {
+        xcb_change_window_attributes(m_connection, m_window, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(m_connection, 0, m_window, 0, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t *m_connection;
     xcb_window_t m_window = 0;
 };
 

@@ -65,19 +65,12 @@ int main(int argc, char *argv[])
     // pointer hops between its halves every 40 ms.
     xcb_connection_t *c = x11::connection();
     xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t patch = xcb_generate_id(c);
-    const std::uint32_t values[] = {0x000000, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, patch, screen->root, 600, 100, 80, 40, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(c, patch);
+    x11::SolidWindow patch(QRect(600, 100, 80, 40), 0x000000);
     std::uint32_t colour = 0;
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, &window, [&] {
         colour = (colour + 0x030507) & 0xFFFFFF;
-        xcb_change_window_attributes(c, patch, XCB_CW_BACK_PIXEL, &colour);
-        xcb_clear_area(c, 0, patch, 0, 0, 0, 0);
-        xcb_flush(c);
+        patch.setPixel(colour);
     });
     bool left = true;
     QTimer hop;
@@ -113,8 +106,6 @@ int main(int argc, char *argv[])
     window.Command->click(); // off again
     repaint.stop();
     hop.stop();
-    xcb_destroy_window(c, patch);
-    xcb_flush(c);
 
     std::printf("soak: %.1f s, %ld ticks (%.1f per second), %.1f colour changes per second\n",
                 elapsed, delivered, delivered / elapsed, 1000.0 / 15);

@@ -45,7 +45,9 @@ std::unique_ptr<SharedBuffer> drawCrosshair(wl_shm *shm, int scale)
 } // namespace
 
 // The overlay on one output: a layer surface anchored to every edge, above everything, taking
-// the keyboard, pushing nothing aside, and fully transparent.
+// the keyboard, pushing nothing aside, and fully transparent. The tests' own picture client
+// (tests/support/sway_client.cpp) takes the same steps on its own, so that what the tests read
+// does not lean on the code they check.
 struct Overlay::Surface
 {
     Overlay &overlay;
