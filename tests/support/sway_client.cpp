@@ -5,6 +5,7 @@
 
 #include "platform/desktop/wlroots/shared_buffer.h"
 
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include <wayland-client.h>
@@ -13,6 +14,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -41,9 +43,16 @@ struct Picture
     zwlr_layer_surface_v1 *layer = nullptr;
     zwlr_virtual_pointer_v1 *pointer = nullptr; // moves within this output's box
     std::unique_ptr<desktop::SharedBuffer> buffer;
-    int width = 0, height = 0; // logical
+    wp_viewport *viewport = nullptr;
+    int width = 0, height = 0;         // logical
+    int modeWidth = 0, modeHeight = 0; // device pixels
     int variant = -1;
     bool configured = false;
+
+    // The picture's size in device pixels: the output's mode where the compositor can show a
+    // buffer of it on the logical size, else the whole-number scale's.
+    int deviceWidth() const { return viewport && modeWidth > 0 ? modeWidth : width * scale; }
+    int deviceHeight() const { return viewport && modeHeight > 0 ? modeHeight : height * scale; }
 };
 
 } // namespace
@@ -61,6 +70,7 @@ struct Client::Wayland
     wl_pointer *seatPointer = nullptr;
     zwlr_layer_shell_v1 *layerShell = nullptr;
     zwlr_virtual_pointer_manager_v1 *virtualPointers = nullptr;
+    wp_viewporter *viewporter = nullptr;
     std::vector<std::unique_ptr<Picture>> pictures;
     QSocketNotifier *notifier = nullptr;
     int pointerEvents = 0, presses = 0;
@@ -85,13 +95,21 @@ struct Client::Wayland
         } else if (!std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name)) {
             self.virtualPointers = static_cast<zwlr_virtual_pointer_manager_v1 *>(
                 bind(&zwlr_virtual_pointer_manager_v1_interface, 2));
+        } else if (!std::strcmp(interface, wp_viewporter_interface.name)) {
+            self.viewporter = static_cast<wp_viewporter *>(bind(&wp_viewporter_interface, 1));
         } else if (!std::strcmp(interface, wl_output_interface.name)) {
             auto picture = std::make_unique<Picture>();
             picture->output = static_cast<wl_output *>(bind(&wl_output_interface, 3));
             picture->index = int(self.pictures.size());
             static const wl_output_listener listener = {
                 ignored,
-                ignored,
+                [](void *data, wl_output *, uint32_t flags, int32_t width, int32_t height,
+                   int32_t) {
+                    if (flags & WL_OUTPUT_MODE_CURRENT) {
+                        static_cast<Picture *>(data)->modeWidth = width;
+                        static_cast<Picture *>(data)->modeHeight = height;
+                    }
+                },
                 ignored,
                 [](void *data, wl_output *, int32_t factor) {
                     static_cast<Picture *>(data)->scale = factor;
@@ -172,6 +190,10 @@ struct Client::Wayland
             },
             ignored};
         zwlr_layer_surface_v1_add_listener(picture.layer, &listener, &picture);
+        // At a fractional scale the picture is a buffer of the output's device pixels shown on
+        // its logical size, so that every device pixel shows a pixel of the picture unblended.
+        if (viewporter)
+            picture.viewport = wp_viewporter_get_viewport(viewporter, picture.surface);
         wl_surface_commit(picture.surface);
         picture.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer_with_output(
             virtualPointers, seat, picture.output);
@@ -179,7 +201,7 @@ struct Client::Wayland
 
     void draw(Picture &picture, int variant)
     {
-        const int width = picture.width * picture.scale, height = picture.height * picture.scale;
+        const int width = picture.deviceWidth(), height = picture.deviceHeight();
         if (!picture.buffer)
             picture.buffer = std::make_unique<desktop::SharedBuffer>(
                 shm, WL_SHM_FORMAT_XRGB8888, uint32_t(width), uint32_t(height),
@@ -192,7 +214,10 @@ struct Client::Wayland
                     0xff000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | uint32_t(c.blue);
             }
         }
-        wl_surface_set_buffer_scale(picture.surface, picture.scale);
+        if (picture.viewport)
+            wp_viewport_set_destination(picture.viewport, picture.width, picture.height);
+        else
+            wl_surface_set_buffer_scale(picture.surface, picture.scale);
         wl_surface_attach(picture.surface, picture.buffer->buffer(), 0, 0);
         wl_surface_damage(picture.surface, 0, 0, picture.width, picture.height);
         wl_surface_commit(picture.surface);
@@ -241,6 +266,8 @@ Client::~Client()
     for (auto &picture : w.pictures) {
         if (picture->pointer)
             zwlr_virtual_pointer_v1_destroy(picture->pointer);
+        if (picture->viewport)
+            wp_viewport_destroy(picture->viewport);
         if (picture->layer)
             zwlr_layer_surface_v1_destroy(picture->layer);
         if (picture->surface)
@@ -250,6 +277,8 @@ Client::~Client()
     }
     if (w.seatPointer)
         wl_pointer_destroy(w.seatPointer);
+    if (w.viewporter)
+        wp_viewporter_destroy(w.viewporter);
     wl_display_roundtrip(w.display);
     wl_display_disconnect(w.display);
 }
@@ -288,15 +317,25 @@ void Client::showVariant(int variant)
     roundTrip();
 }
 
+QSize Client::deviceSizeOf(int output) const
+{
+    const auto &picture = *m_wayland->pictures.at(size_t(output));
+    return {picture.deviceWidth(), picture.deviceHeight()};
+}
+
 void Client::movePointer(int output, int x, int y)
 {
     auto &picture = *m_wayland->pictures.at(size_t(output));
-    // In eighths of a logical pixel over the output's box: the middle of a device pixel is exact
-    // at scales 1 and 2.
-    const auto eighths = [&](int device) { return uint32_t((device * 2 + 1) * 4 / picture.scale); };
-    zwlr_virtual_pointer_v1_motion_absolute(picture.pointer, m_wayland->time += 10, eighths(x),
-                                            eighths(y), uint32_t(picture.width * 8),
-                                            uint32_t(picture.height * 8));
+    // In 1024ths of a logical pixel over the output's box, the middle of the device pixel: a
+    // logical pixel is deviceWidth / width device pixels.
+    constexpr int fine = 1024;
+    const auto at = [&](int device, int devices, int logical) {
+        return uint32_t(std::lround((device + 0.5) * logical * fine / devices));
+    };
+    zwlr_virtual_pointer_v1_motion_absolute(
+        picture.pointer, m_wayland->time += 10, at(x, picture.deviceWidth(), picture.width),
+        at(y, picture.deviceHeight(), picture.height), uint32_t(picture.width * fine),
+        uint32_t(picture.height * fine));
     zwlr_virtual_pointer_v1_frame(picture.pointer);
     roundTrip();
 }

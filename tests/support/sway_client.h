@@ -34,11 +34,13 @@ public:
     int outputs() const;
     int scaleOf(int output) const;
     QSize logicalSizeOf(int output) const;
+    // The picture's size in device pixels: the output's mode.
+    QSize deviceSizeOf(int output) const;
 
     // Shows the picture's variant on every output and waits until the compositor has it.
     void showVariant(int variant);
-    // Moves the pointer to the middle of device pixel (x, y) of the output, and presses (and
-    // releases) its left button.
+    // Moves the pointer to the middle of device pixel (x, y) of the output, at any scale, and
+    // presses (and releases) its left button.
     void movePointer(int output, int x, int y);
     void click();
 

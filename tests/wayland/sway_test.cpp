@@ -20,10 +20,25 @@
 #include <QImage>
 #include <QProcess>
 
+#include <ostream>
+#include <vector>
+
 using namespace colour;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+void swaymsg(const QString &command)
+{
+    QProcess swaymsg;
+    swaymsg.setStandardOutputFile(QProcess::nullDevice());
+    swaymsg.start(u"swaymsg"_s, QProcess::splitCommand(command));
+    swaymsg.waitForFinished();
+}
+
+// The first two outputs as every test but the fractional ones has them.
+const QString firstOutput = u"output HEADLESS-1 mode 1280x720 position 0 0 scale 1"_s;
+const QString secondOutput = u"output HEADLESS-2 mode 800x600 position 1280 0 scale 1"_s;
 
 // The outputs, made once for the whole run: the first as sway starts it, a second beside it, and
 // a third at scale 2.
@@ -32,14 +47,10 @@ void arrangeOutputs()
     static bool arranged = false;
     if (std::exchange(arranged, true))
         return;
-    for (const QString &command : {u"create_output"_s, u"create_output"_s,
-                                   u"output HEADLESS-2 mode 800x600 position 1280 0"_s,
-                                   u"output HEADLESS-3 mode 800x600 position 2080 0 scale 2"_s}) {
-        QProcess swaymsg;
-        swaymsg.setStandardOutputFile(QProcess::nullDevice());
-        swaymsg.start(u"swaymsg"_s, QProcess::splitCommand(command));
-        swaymsg.waitForFinished();
-    }
+    for (const QString &command :
+         {u"create_output"_s, u"create_output"_s, firstOutput, secondOutput,
+          u"output HEADLESS-3 mode 800x600 position 2080 0 scale 2"_s})
+        swaymsg(command);
 }
 
 // A keyboard on the seat all along, as a real one is: a virtual keyboard of wtype's that does
@@ -160,6 +171,7 @@ QImage screenshot()
 // Both screenshots are kept with the session's logs.
 TEST_F(SwayTest, TheOverlayChangesNothingOnTheScreenButThePointer)
 {
+    m_client->movePointer(0, 640, 360); // where it is read below
     const QImage before = screenshot();
     ASSERT_FALSE(before.isNull());
     startSampling();
@@ -219,6 +231,96 @@ TEST_F(SwayTest, EachDevicePixelOfAScaleTwoOutputIsRead)
         }
     }
 }
+
+// At a fractional scale a logical pixel spans a device pixel and a part of the next: each is
+// read where the pointer is over it, in the middle of an output and along each of its edges, on
+// two outputs at different scales at once.
+struct FractionalScales
+{
+    const char *name;
+    QSize firstMode;
+    const char *firstScale;
+    QSize secondMode;
+    const char *secondScale;
+
+    friend void PrintTo(const FractionalScales &scales, std::ostream *out) { *out << scales.name; }
+};
+
+class SwayFractional : public SwayTest, public ::testing::WithParamInterface<FractionalScales>
+{
+protected:
+    void TearDown() override
+    {
+        SwayTest::TearDown();
+        swaymsg(firstOutput);
+        swaymsg(secondOutput);
+    }
+};
+
+// A block of 5 x 5 device pixels inside, and on each edge runs of four device pixels at either
+// end and in the middle, the outermost row or column and the one beside it.
+std::vector<QPoint> blocksAndEdges(QSize device)
+{
+    std::vector<QPoint> places;
+    const int w = device.width(), h = device.height();
+    for (int y = h / 3 + 1; y < h / 3 + 6; ++y) {
+        for (int x = w / 3 + 1; x < w / 3 + 6; ++x)
+            places.emplace_back(x, y);
+    }
+    for (const int start : {0, w / 2 - 2, w - 4}) {
+        for (int x = start; x < start + 4; ++x) {
+            for (const int y : {0, 1, h - 2, h - 1})
+                places.emplace_back(x, y);
+        }
+    }
+    for (const int start : {2, h / 2 - 2, h - 6}) {
+        for (int y = start; y < start + 4; ++y) {
+            for (const int x : {0, 1, w - 2, w - 1})
+                places.emplace_back(x, y);
+        }
+    }
+    return places;
+}
+
+TEST_P(SwayFractional, EveryDevicePixelOfABlockAndOfTheEdgesIsRead)
+{
+    const FractionalScales &scales = GetParam();
+    m_client.reset();
+    swaymsg(u"output HEADLESS-1 mode %1x%2 position 0 0 scale %3"_s.arg(scales.firstMode.width())
+                .arg(scales.firstMode.height())
+                .arg(QString::fromLatin1(scales.firstScale)));
+    swaymsg(
+        u"output HEADLESS-2 mode %1x%2 position 1400 0 scale %3"_s.arg(scales.secondMode.width())
+            .arg(scales.secondMode.height())
+            .arg(QString::fromLatin1(scales.secondScale)));
+    m_client = std::make_unique<sway::Client>();
+    ASSERT_TRUE(m_client->isReady());
+    ASSERT_EQ(m_client->deviceSizeOf(0), scales.firstMode);
+    ASSERT_EQ(m_client->deviceSizeOf(1), scales.secondMode);
+    startSampling();
+    for (const int output : {0, 1}) {
+        int wrong = 0, read = 0;
+        // Each wrong read waits for a colour that does not come: a few are enough to show it.
+        for (const QPoint place : blocksAndEdges(m_client->deviceSizeOf(output))) {
+            ++read;
+            const auto result = readsAt(output, place.x(), place.y());
+            if (!result && ++wrong <= 5)
+                ADD_FAILURE() << result.message();
+            if (wrong > 5)
+                break;
+        }
+        EXPECT_EQ(wrong, 0) << "output " << output << ": " << read - wrong << " of " << read
+                            << " device pixels read exactly";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, SwayFractional,
+    ::testing::Values(FractionalScales{"x1_25", {1280, 720}, "1.25", {1200, 900}, "1.5"},
+                      FractionalScales{"x1_5", {1920, 1080}, "1.5", {1400, 1050}, "1.75"},
+                      FractionalScales{"x1_75", {1680, 1050}, "1.75", {1000, 750}, "1.25"},
+                      FractionalScales{"x2", {2560, 1440}, "2", {1200, 900}, "1.5"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SwayTest, AChangeUnderAStillPointerIsRead)
 {

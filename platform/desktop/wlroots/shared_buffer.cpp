@@ -8,6 +8,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace desktop {
 
 SharedBuffer::SharedBuffer(wl_shm *shm, uint32_t format, uint32_t width, uint32_t height,
@@ -15,6 +18,12 @@ SharedBuffer::SharedBuffer(wl_shm *shm, uint32_t format, uint32_t width, uint32_
     : m_format(format), m_width(width), m_height(height), m_stride(stride),
       m_size(std::size_t(stride) * height)
 {
+    // wl_shm takes sizes, sides and strides as 32-bit signed numbers: nothing beyond them is
+    // made, rather than a pool cut short by the conversion.
+    constexpr std::uint64_t largest = std::numeric_limits<std::int32_t>::max();
+    if (width == 0 || height == 0 || stride < std::uint64_t(width) * 4 || width > largest ||
+        height > largest || stride > largest || std::uint64_t(stride) * height > largest)
+        failure::fail("a shared buffer of no size wl_shm takes");
     const int fd = memfd_create("mirval-shared", MFD_CLOEXEC);
     if (fd < 0)
         failure::fail("no shared memory for the compositor");

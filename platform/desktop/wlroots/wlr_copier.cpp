@@ -21,12 +21,27 @@ struct Copier::Copy
 {
     const Output *output;
     zwlr_screencopy_frame_v1 *frame;
-    double withinX, withinY; // the pointer's place inside the logical pixel copied
+    CopyRequest request; // the region asked for, and where the pixel under the pointer is in it
     CopiedRegion region;
     bool described = false, asked = false;
 
     ~Copy() { zwlr_screencopy_frame_v1_destroy(frame); }
 };
+
+namespace {
+
+// The output's scale from its mode and the overlay's logical size on it: the mode is given as
+// the output is before it is turned.
+OutputScale scaleOf(const PointerPlace &pointer)
+{
+    const Output &output = *pointer.output;
+    const bool turned = output.transform % 2 == 1; // 90 or 270 degrees, flipped or not
+    return outputScale(turned ? output.modeHeight : output.modeWidth,
+                       turned ? output.modeWidth : output.modeHeight, pointer.width, pointer.height,
+                       output.scale);
+}
+
+} // namespace
 
 Copier::Copier(Connection &connection) : m_connection(connection) {}
 
@@ -36,12 +51,14 @@ void Copier::ask(const PointerPlace &pointer)
 {
     if (m_copy)
         return;
-    const double x = std::clamp(pointer.x, 0.0, pointer.width - 0.001);
-    const double y = std::clamp(pointer.y, 0.0, pointer.height - 0.001);
-    const int left = int(std::floor(x)), top = int(std::floor(y));
+    // A few logical pixels around the pointer, so that the device pixel under it is in the copy
+    // at a fractional scale too, where a logical pixel's copy may not hold it.
+    const CopyRequest request =
+        copyRequest(pointer.x, pointer.y, pointer.width, pointer.height, scaleOf(pointer));
     auto *frame = zwlr_screencopy_manager_v1_capture_output_region(
-        m_connection.screencopy(), 0, pointer.output->output, left, top, 1, 1);
-    m_copy.reset(new Copy{pointer.output, frame, x - left, y - top, {}});
+        m_connection.screencopy(), 0, pointer.output->output, request.left, request.top,
+        request.width, request.height);
+    m_copy.reset(new Copy{pointer.output, frame, request, {}});
     static const zwlr_screencopy_frame_v1_listener listener = {entry<&Copier::described>,
                                                                entry<&Copier::flagged>,
                                                                entry<&Copier::ready>,
@@ -95,7 +112,8 @@ void Copier::askToCopy()
         return;
     }
     const CopiedRegion &region = pending->region;
-    if (!pending->described || !isReadable(region))
+    // Nothing larger than the region needs is made or mapped, whatever the compositor says.
+    if (!pending->described || !isReadable(region, pending->request))
         failure::fail("the compositor offers no buffer that can be read");
     if (!m_buffer || !m_buffer->fits(region.format, region.width, region.height, region.stride)) {
         m_buffer.reset();
@@ -117,8 +135,8 @@ void Copier::ready(zwlr_screencopy_frame_v1 *frame, uint32_t, uint32_t, uint32_t
 {
     if (!isCopy(frame))
         return;
-    const auto pixel = copiedPixel(m_copy->region, m_buffer->data(), m_buffer->size(),
-                                   m_copy->withinX, m_copy->withinY);
+    const auto pixel =
+        copiedPixel(m_copy->region, m_copy->request, m_buffer->data(), m_buffer->size());
     m_copy.reset();
     if (pixel) {
         m_newest = pixel;
