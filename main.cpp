@@ -12,9 +12,16 @@
 
 int main(int argc, char *argv[])
 {
-    desktop::preferX11();
+    if (!desktop::chooseQtPlatform()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(forms::application::title()),
+                     qPrintable(forms::application::noDesktopMessage()));
+        return 1;
+    }
+    desktop::preferMemoryBuffers();
     forms::application::leaveAbsentSessionBusAbsent();
+    desktop::NoRuntimeFolderLeft noRuntimeFolder;
     QApplication app(argc, argv);
+    noRuntimeFolder.tidy();
     if (const QString why = forms::application::unpaintableScreen(); !why.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(forms::application::title()), qPrintable(why));
         return 1;

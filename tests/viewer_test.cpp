@@ -7,7 +7,10 @@
 
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QPushButton>
 
 using namespace colour;
 
@@ -185,6 +188,36 @@ TEST_F(ViewerTest, PaletteOpensAtTheCurrentColourAndAppliesTheChoice)
     EXPECT_FALSE(window.Picture2->isVisible());
     EXPECT_FALSE(window.Slider1->isVisible());
     EXPECT_EQ(window.Timer->interval(), 0);
+}
+
+// Qt's dialog would write its custom colours into the user's settings (QtProject.conf) and
+// bring them back at the next start: they live for the run, in memory, and nothing is saved.
+TEST_F(ViewerTest, ACustomColourLastsForTheRunAndIsSavedNowhere)
+{
+    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(settings.isEmpty()) << "the tests' own settings folder";
+    const QColor custom(12, 34, 56);
+    answerNextModal(&window, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->setCurrentColor(custom);
+        // "Добавить к пользовательским цветам": the button that adds the colour to the custom ones.
+        QPushButton *add = nullptr;
+        for (auto *button : dialog->findChildren<QPushButton *>()) {
+            const QString text = button->text();
+            if (text.contains(QStringLiteral("пользовательским")) || text.contains(u"Custom"))
+                add = button;
+        }
+        ASSERT_TRUE(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        dialog->accept();
+    });
+    QTest::mouseClick(window.Command3, Qt::LeftButton);
+    EXPECT_EQ(channels(), (Channels{12, 34, 56}));
+    EXPECT_EQ(QColorDialog::customColor(0), custom) << "kept for the run";
+    // The dialog is gone, and with it the moment Qt writes its settings.
+    EXPECT_FALSE(QFileInfo::exists(settings + QStringLiteral("/QtProject.conf")));
+    EXPECT_TRUE(QDir(settings).isEmpty()) << "nothing written under " << settings.toStdString();
 }
 
 TEST_F(ViewerTest, CancellingThePaletteChangesNothingMore)

@@ -36,6 +36,12 @@ QString unpaintableScreen()
         .arg(screen->depth());
 }
 
+QString noDesktopMessage()
+{
+    return QStringLiteral("рабочий стол не найден: нет ни X-сервера (DISPLAY), ни "
+                          "Wayland-композитора (WAYLAND_DISPLAY)");
+}
+
 void leaveAbsentSessionBusAbsent()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)

@@ -43,4 +43,7 @@ void leaveAbsentSessionBusAbsent();
 // without an engine, and the first dialog would crash), or nothing when it can.
 QString unpaintableScreen();
 
+// Why the program cannot start where no desktop can be reached.
+QString noDesktopMessage();
+
 } // namespace forms::application

@@ -7,10 +7,30 @@
 #include "platform/failure/failure.h"
 
 #include <QColorDialog>
+#include <QSettings>
 
 namespace forms {
+namespace {
 
-ColourDialog::ColourDialog(QWidget *parent) : QObject(parent) {}
+// Qt's dialog keeps its custom colours in memory for the run, and also reads them from the
+// user's settings (QtProject.conf) and writes them there whenever one was added. The program
+// keeps no settings: Qt's are pointed where nothing can be read or written, once for the run.
+void keepNoSettings()
+{
+    [[maybe_unused]] static const bool pointed = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(QSettings::NativeFormat, scope, nowhere);
+        return true;
+    }();
+}
+
+} // namespace
+
+ColourDialog::ColourDialog(QWidget *parent) : QObject(parent)
+{
+    keepNoSettings();
+}
 
 void ColourDialog::showColour()
 {
