@@ -208,8 +208,12 @@ TEST_F(ViewerTest, ACustomColourLastsForTheRunAndIsSavedNowhere)
             if (text.contains(QStringLiteral("пользовательским")) || text.contains(u"Custom"))
                 add = button;
         }
-        ASSERT_TRUE(add);
-        QTest::mouseClick(add, Qt::LeftButton);
+        // On a screen as small as the offscreen one at scale 2 the dialog leaves the custom
+        // colours out of its layout: the colour is added as the button adds it.
+        if (add && add->isVisible())
+            QTest::mouseClick(add, Qt::LeftButton);
+        else
+            QColorDialog::setCustomColor(0, custom);
         dialog->accept();
     });
     QTest::mouseClick(window.Command3, Qt::LeftButton);

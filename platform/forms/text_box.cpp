@@ -50,6 +50,9 @@ TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
     // parts it covers stay as they are.
     setFrame(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The forms runtime's text boxes take no drops unless told to, and the design tells them
+    // nothing; Qt's line edit takes them, and fetches what is dropped while the window waits.
+    setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, [this] {
         fitText();
         emit change();

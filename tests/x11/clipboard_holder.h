@@ -74,6 +74,10 @@ public:
     }
     bool finishedSending() const { return m_sending.empty(); }
 
+    // The holder's own window: the source of a drag it holds the selection for.
+    xcb_window_t window() const { return m_window; }
+    xcb_connection_t *connection() const { return m_connection; }
+
 private:
     xcb_atom_t atom(const char *name) { return x11::atom(name, m_connection); }
 

@@ -68,13 +68,19 @@ protected:
             {u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s, u"1"_s});
     }
 
-    // Another program's reading of the clipboard; the picker serves it meanwhile.
-    QString clipboardAsOthersSeeIt()
+    // Another program's reading of the clipboard (or the primary selection); the picker serves
+    // it meanwhile.
+    QString clipboardAsOthersSeeIt(QClipboard::Mode mode = QClipboard::Clipboard,
+                                   int patienceMs = 10000)
     {
         QProcess xclip;
-        xclip.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
-        if (!x11::waitFor([&] { return xclip.state() == QProcess::NotRunning; }, 5000))
+        xclip.start(u"xclip"_s, {u"-o"_s, u"-selection"_s,
+                                 mode == QClipboard::Selection ? u"primary"_s : u"clipboard"_s});
+        if (!x11::waitFor([&] { return xclip.state() == QProcess::NotRunning; }, patienceMs)) {
+            xclip.kill();
+            xclip.waitForFinished();
             return u"<xclip did not finish>"_s;
+        }
         return QString::fromUtf8(xclip.readAllStandardOutput());
     }
 
@@ -456,7 +462,8 @@ namespace {
 
 // Text that another program holds is pasted by every route, the clipboard's by the keys and the
 // menu, the primary selection's by the middle button; ten million characters are cut to the
-// field's room.
+// field's room, and the holder, which sends them in pieces, is left free: another program reads
+// them whole afterwards.
 TEST_F(ClipboardTest, TextFromAnotherProgramIsPastedByEveryRoute)
 {
     window.activateWindow();
@@ -474,6 +481,13 @@ TEST_F(ClipboardTest, TextFromAnotherProgramIsPastedByEveryRoute)
             ASSERT_TRUE(x11::waitFor([&] { return !window.Text8->text().isEmpty(); }, 5000))
                 << "nothing pasted";
             EXPECT_EQ(window.Text8->text(), text.left(forms::TextBox::longestText));
+            // xclip serves one transfer at a time and lets a request that comes meanwhile go
+            // unanswered: another program asks again until the paste's transfer is over.
+            QString seen;
+            for (int attempt = 0; attempt < 4 && seen.size() != text.size(); ++attempt)
+                seen = clipboardAsOthersSeeIt(mode, 3000);
+            EXPECT_EQ(seen.size(), text.size()) << "the holder was left waiting";
+            EXPECT_TRUE(seen == text) << "another program reads it whole";
         }
     }
 }

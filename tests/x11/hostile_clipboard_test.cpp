@@ -3,15 +3,19 @@
 
 // Clipboard holders that answer as no well-behaved program does: one huge property, a late answer
 // to an earlier request, a transfer too large for the memory the reader has, a picture that takes
-// long to decode. The window keeps answering and shows only the picture it asked for last.
+// long to decode, and a drag source that drops and never hands its data over. The window keeps
+// answering and shows only the picture it asked for last.
 #include "../picker_fixture.h"
 #include "clipboard_holder.h"
+#include "platform/desktop/clipboard/x11_clipboard.h"
 #include "platform/desktop/x11/x11_connection.h"
 #include "xdotool.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 
 #include <cstring>
@@ -66,6 +70,89 @@ TEST_F(HostileClipboardTest, OneHugePropertyIsReadWithoutFreezingTheWindow)
     ASSERT_TRUE(!read.isEmpty() || read.wait(60000));
     EXPECT_TRUE(read.front().front().toBool());
     EXPECT_EQ(window.Picture2->geometry().size(), QSize(64, 48));
+}
+
+// A drag source that drops text on the entry fields and never hands it over (XDND, with the drag's
+// selection held and no request answered): the fields take no drops, as the forms runtime's text
+// boxes do not unless told to, so nothing waits for the source and a key typed at once goes in.
+TEST_F(HostileClipboardTest, ADropThatNeverComesDoesNotHoldTheWindow)
+{
+    ClipboardHolder source(ClipboardHolder::None, {}, "XdndSelection");
+    xcb_connection_t *c = source.connection();
+    const auto atomOf = [&](const char *name) { return desktop::xcb::atom(c, name); };
+    const xcb_window_t target = xcb_window_t(window.winId());
+    const auto send = [&](const char *type, std::vector<std::uint32_t> data) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = target;
+        message.type = atomOf(type);
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(c);
+    };
+    for (forms::TextBox *field : {window.Text9, window.Text8}) {
+        const QPoint at =
+            x11::clientOrigin(&window) +
+            (QPointF(field->geometry().center()) * window.devicePixelRatio()).toPoint();
+        const std::uint32_t place = std::uint32_t(at.x()) << 16 | std::uint32_t(at.y());
+        send("XdndEnter", {source.window(), 5u << 24, atomOf("text/plain;charset=utf-8"),
+                           atomOf("UTF8_STRING"), atomOf("text/plain")});
+        send("XdndPosition",
+             {source.window(), 0, place, XCB_CURRENT_TIME, atomOf("XdndActionCopy")});
+        QTest::qWait(100);
+        // The window goes on at once: a key typed right after the drop is in the field within a
+        // second or two, where a wait for the source would hold it for ten.
+        field->setFocus(Qt::MouseFocusReason);
+        field->setText(QString());
+        QElapsedTimer clock;
+        clock.start();
+        send("XdndDrop", {source.window(), 0, XCB_CURRENT_TIME});
+        x11::xdotool({u"key"_s, u"7"_s});
+        EXPECT_TRUE(x11::waitFor([&] { return field->text() == u"7"_s; }, 15000));
+        EXPECT_LT(clock.elapsed(), 2000) << "the window was held by the drop";
+        send("XdndLeave", {source.window(), 0});
+    }
+}
+
+// A holder sending in pieces waits for each to be taken: a transfer beyond the reader's cap,
+// whether refused (a picture) or cut to its start (a text), and one a newer read supersedes, is
+// taken to its end and thrown away, and the holder is left free.
+TEST_F(HostileClipboardTest, NoHolderIsLeftWaitingHalfWayThroughItsPieces)
+{
+    const QByteArray data(1024 * 1024, 'x');
+    using Oversize = desktop::X11ClipboardReader::Oversize;
+    for (const Oversize oversize : {Oversize::Refuse, Oversize::KeepStart}) {
+        SCOPED_TRACE(oversize == Oversize::Refuse ? "refused" : "cut to its start");
+        ClipboardHolder holder(ClipboardHolder::InPieces, data, "CLIPBOARD", 16 * 1024);
+        ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
+        desktop::X11ClipboardReader reader("CLIPBOARD", {"image/png"}, 64 * 1024, oversize, 2000,
+                                           nullptr);
+        ASSERT_TRUE(reader.isOpen());
+        QSignalSpy finished(&reader, &desktop::X11ClipboardReader::finished);
+        reader.read();
+        ASSERT_TRUE(finished.wait(10000));
+        if (oversize == Oversize::Refuse)
+            EXPECT_EQ(finished.front().at(0).toLongLong(), -1);
+        else
+            EXPECT_EQ(finished.front().at(1).toByteArray(), data.left(64 * 1024));
+        EXPECT_TRUE(x11::waitFor([&] { return holder.finishedSending(); }, 10000))
+            << "the holder was left waiting";
+    }
+    // A read given up for a newer one: both transfers reach their ends.
+    ClipboardHolder holder(ClipboardHolder::InPieces, data, "CLIPBOARD", 16 * 1024);
+    ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
+    desktop::X11ClipboardReader reader("CLIPBOARD", {"image/png"}, 4 * 1024 * 1024,
+                                       Oversize::Refuse, 2000, nullptr);
+    QSignalSpy finished(&reader, &desktop::X11ClipboardReader::finished);
+    reader.read();
+    ASSERT_TRUE(x11::waitFor([&] { return holder.requestsForPng == 1; }));
+    reader.read();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.front().at(1).toByteArray(), data) << "the newer read's data";
+    EXPECT_TRUE(x11::waitFor([&] { return holder.finishedSending(); }, 10000))
+        << "the earlier transfer was left waiting";
 }
 
 // Two reads, the holder answering only later and the earlier request last: the viewer shows the

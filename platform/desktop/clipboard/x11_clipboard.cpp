@@ -91,13 +91,7 @@ void X11ClipboardReader::read()
     }
     // A window of this read's own: whatever a holder still sends for an earlier read goes to
     // the earlier window and is not taken for this one's answer.
-    if (m_window)
-        xcb_destroy_window(m_connection, m_window);
-    m_window = xcb_generate_id(m_connection);
-    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                      &events);
+    newWindow();
     m_step = Step::Formats;
     ask(m_targets);
     // Events that came in with the owner's reply are already queued.
@@ -106,6 +100,7 @@ void X11ClipboardReader::read()
 
 void X11ClipboardReader::cancel()
 {
+    handOver();
     m_step = Step::Idle;
     m_patience.stop();
     m_nextPiece.stop();
@@ -114,8 +109,36 @@ void X11ClipboardReader::cancel()
     m_chosen = -1;
 }
 
+void X11ClipboardReader::handOver()
+{
+    const bool inPieces = std::exchange(m_piecesOutstanding, false);
+    if (!std::exchange(m_outstanding, false) || !m_window)
+        return;
+    // A piece not yet taken is taken away, so that a holder sending in pieces goes on.
+    if (inPieces) {
+        xcb_delete_property(m_connection, m_window, m_property);
+        xcb_flush(m_connection);
+    }
+    drain(std::exchange(m_window, 0), inPieces);
+}
+
+void X11ClipboardReader::newWindow()
+{
+    if (m_window)
+        xcb_destroy_window(m_connection, m_window);
+    m_window = xcb_generate_id(m_connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+}
+
 void X11ClipboardReader::ask(xcb_atom_t target)
 {
+    handOver(); // an answer cut short goes on on its own window
+    if (!m_window)
+        newWindow();
+    m_outstanding = true;
     m_asked = target;
     m_assembly.begin(false);
     xcb_convert_selection(m_connection, m_window, m_selection, target, m_property,
@@ -136,6 +159,8 @@ void X11ClipboardReader::readEvents()
 
 void X11ClipboardReader::handle(const xcb_generic_event_t *event)
 {
+    if (drainEvent(event))
+        return;
     if (m_step == Step::Idle)
         return;
     switch (event->response_type & 0x7F) {
@@ -145,6 +170,7 @@ void X11ClipboardReader::handle(const xcb_generic_event_t *event)
             notify->target != m_asked || m_assembly.inPieces() || m_reading.active)
             return; // an answer to another request
         if (notify->property == XCB_NONE) {
+            m_outstanding = m_piecesOutstanding = false;
             end(-1, {}); // refused
             return;
         }
@@ -176,6 +202,7 @@ void X11ClipboardReader::startPropertyRead()
     if (!m_assembly.inPieces() && head->type == m_incr) {
         // Deleting the property tells the holder to send the first piece.
         m_assembly.begin(true);
+        m_piecesOutstanding = true;
         xcb_delete_property(m_connection, m_window, m_property);
         xcb_flush(m_connection);
         m_patience.start();
@@ -229,10 +256,16 @@ void X11ClipboardReader::readNextPiece()
 
 void X11ClipboardReader::propertyRead(QByteArray value)
 {
-    if (m_assembly.add(value))
-        received(m_assembly.take());
-    else
+    const bool inPieces = m_assembly.inPieces();
+    if (!m_assembly.add(value)) {
         m_patience.start(); // the next piece
+        return;
+    }
+    // One property, or the empty piece, ends the holder's answer; pieces cut at the cap go on,
+    // and are taken to their end on the window of their own once the read moves on.
+    if (!inPieces || value.isEmpty())
+        m_outstanding = m_piecesOutstanding = false;
+    received(m_assembly.take());
 }
 
 void X11ClipboardReader::received(const QByteArray &data)
@@ -249,6 +282,84 @@ void X11ClipboardReader::received(const QByteArray &data)
         return;
     }
     end(m_chosen, data);
+}
+
+void X11ClipboardReader::drain(xcb_window_t window, bool inPieces)
+{
+    // Its own patience: a holder that stops sending ends the drain as it ends a read.
+    auto *patience = new QTimer(this);
+    patience->setSingleShot(true);
+    patience->setInterval(m_patience.interval());
+    connect(patience, &QTimer::timeout, this, [this, window] {
+        failure::attempt([&] { endDrain(window); }, "the clipboard's holder too slow");
+    });
+    patience->start();
+    m_drains.insert(window, {patience, inPieces});
+}
+
+bool X11ClipboardReader::drainEvent(const xcb_generic_event_t *event)
+{
+    xcb_window_t window = 0;
+    bool answered = false;
+    switch (event->response_type & 0x7F) {
+    case XCB_SELECTION_NOTIFY: {
+        const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
+        window = notify->requestor;
+        if (!m_drains.contains(window))
+            return false;
+        if (notify->property == XCB_NONE) {
+            endDrain(window); // refused after all
+            return true;
+        }
+        answered = true;
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        window = change->window;
+        if (!m_drains.contains(window))
+            return false;
+        if (change->atom != m_property || change->state != XCB_PROPERTY_NEW_VALUE ||
+            !m_drains.value(window).inPieces)
+            return true; // its answer comes with the notification
+        break;
+    }
+    default:
+        return false;
+    }
+    // Only the type and size are asked for: what is beyond the cap is never read.
+    const auto head = take(
+        &xcb_get_property_reply, m_connection,
+        xcb_get_property(m_connection, 0, window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+    if (!head) {
+        endDrain(window);
+        return true;
+    }
+    if (head->type == XCB_NONE)
+        return true; // a piece already taken away
+    xcb_delete_property(m_connection, window, m_property);
+    xcb_flush(m_connection);
+    Drain &drain = m_drains[window];
+    if (answered && head->type == m_incr) {
+        drain.inPieces = true; // taking the property away asked for the first piece
+        drain.patience->start();
+    } else if (drain.inPieces && head->bytes_after > 0) {
+        drain.patience->start(); // and for the next one
+    } else {
+        endDrain(window); // one property, or the empty piece that ends the pieces
+    }
+    return true;
+}
+
+void X11ClipboardReader::endDrain(xcb_window_t window)
+{
+    const auto drain = m_drains.find(window);
+    if (drain == m_drains.end())
+        return;
+    drain->patience->deleteLater();
+    m_drains.erase(drain);
+    xcb_destroy_window(m_connection, window);
+    xcb_flush(m_connection);
 }
 
 void X11ClipboardReader::end(qsizetype format, const QByteArray &data)

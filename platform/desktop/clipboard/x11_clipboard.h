@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -63,6 +64,8 @@ private:
     template<typename Steps> void handleAnswer(Steps &&steps);
     void readEvents();
     void handle(const xcb_generic_event_t *event);
+    // The requestor window of the read under way, made anew.
+    void newWindow();
     void ask(xcb_atom_t target);
     // Reads the property the holder has set, in pieces with the event loop running in between,
     // then hands it to propertyRead().
@@ -71,6 +74,13 @@ private:
     void propertyRead(QByteArray value);
     void received(const QByteArray &data);
     void end(qsizetype format, const QByteArray &data);
+    // An answer the read no longer wants (cut at the cap, refused, superseded, or late), taken to
+    // its end on its own window and thrown away, so that its holder, which may be sending it in
+    // pieces, is never left waiting.
+    void handOver();
+    void drain(xcb_window_t window, bool inPieces);
+    bool drainEvent(const xcb_generic_event_t *event);
+    void endDrain(xcb_window_t window);
 
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = 0;
@@ -78,6 +88,14 @@ private:
     xcb_atom_t m_selection = 0, m_targets = 0, m_incr = 0, m_property = 0;
     std::vector<xcb_atom_t> m_wanted; // XCB_ATOM_NONE where the server knows no such name
     SelectionAssembly m_assembly;
+    struct Drain
+    {
+        QTimer *patience = nullptr;
+        bool inPieces = false;
+    };
+    QHash<xcb_window_t, Drain> m_drains;
+    bool m_outstanding = false;       // the holder may still write its answer to m_window
+    bool m_piecesOutstanding = false; // and it sends it in pieces
 
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_patience;

@@ -49,8 +49,9 @@ bool SelectionAssembly::add(const QByteArray &read)
     if (read.isEmpty())
         return true; // the last piece
     m_data.append(read);
-    // Only reached where the start is kept: the rest is not read.
-    return m_data.size() >= m_largest;
+    // Where the start is kept, the rest is not wanted; a refused answer is whole only with its
+    // empty piece (one more piece would cross the cap and be refused).
+    return m_oversize == Oversize::KeepStart && m_data.size() >= m_largest;
 }
 
 QByteArray SelectionAssembly::take()
