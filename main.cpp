@@ -12,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    forms::application::keepAddressSpaceSmall();
     if (!desktop::chooseQtPlatform()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(forms::application::title()),
                      qPrintable(forms::application::noDesktopMessage()));

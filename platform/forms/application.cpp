@@ -13,6 +13,10 @@
 
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace forms::application {
 
 bool loadQtTranslation(QCoreApplication &application, const QString &folder)
@@ -34,6 +38,13 @@ QString unpaintableScreen()
         return {};
     return QStringLiteral("экран с глубиной цвета %1 бит не поддерживается: нужно не меньше 15")
         .arg(screen->depth());
+}
+
+void keepAddressSpaceSmall()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 QString noDesktopMessage()

@@ -43,6 +43,12 @@ void leaveAbsentSessionBusAbsent();
 // without an engine, and the first dialog would crash), or nothing when it can.
 QString unpaintableScreen();
 
+// Before anything else: the threads that Qt and PipeWire start take little of the address space.
+// glibc gives every thread a heap of its own that reserves 64 MB of it; under a limit on the
+// address space (ulimit -v) a few such threads leave none for a picture or the window's buffer.
+// Two heaps serve a program of a few threads as well.
+void keepAddressSpaceSmall();
+
 // Why the program cannot start where no desktop can be reached.
 QString noDesktopMessage();
 

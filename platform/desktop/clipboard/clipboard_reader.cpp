@@ -10,6 +10,9 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
+#include <QThread>
+
+#include <memory>
 
 #if MIRVAL_HAVE_XCB
 #include "platform/desktop/clipboard/x11_clipboard.h"
@@ -86,12 +89,18 @@ QImage qtClipboardPicture()
 
 } // namespace
 
-ClipboardPictureReader::ClipboardPictureReader(QObject *parent) : QObject(parent)
-{
-    m_decoding.setMaxThreadCount(1);
-}
+ClipboardPictureReader::ClipboardPictureReader(QObject *parent) : QObject(parent) {}
 
-ClipboardPictureReader::~ClipboardPictureReader() = default;
+ClipboardPictureReader::~ClipboardPictureReader()
+{
+    // A decoding under way ends before the rest goes.
+    if (m_decoder) {
+        m_decoder->quit();
+        m_decoder->wait();
+        delete m_decoderContext;
+        delete m_decoder;
+    }
+}
 
 void ClipboardPictureReader::read()
 {
@@ -117,41 +126,72 @@ void ClipboardPictureReader::read()
     emit finished(qtClipboardPicture());
 }
 
+namespace {
+
+// The picture in `data`, drawn over `background` where it has transparent parts and a
+// background is set; null where it cannot be decoded or held.
+QImage decodedPicture(const QByteArray &data, const QByteArray &format, const QColor &background)
+{
+    QImage picture;
+    failure::attempt([&] {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        // QImageReader's allocation limit refuses pictures too large to hold; they come back
+        // null like undecodable ones.
+        QImageReader reader(&buffer, format);
+        picture = reader.read();
+        if (picture.isNull())
+            return;
+        // Drawn here over the background it is shown on, so that the window's thread only takes
+        // it: a large picture would keep the window waiting for a good part of a second.
+        if (picture.hasAlphaChannel() && background.isValid()) {
+            QImage opaque(picture.size(), QImage::Format_RGB32);
+            if (opaque.isNull())
+                failure::fail("no memory for the picture");
+            opaque.fill(background);
+            QPainter(&opaque).drawImage(0, 0, picture);
+            picture = std::move(opaque);
+        } else {
+            picture = picture.convertToFormat(picture.hasAlphaChannel()
+                                                  ? QImage::Format_ARGB32_Premultiplied
+                                                  : QImage::Format_RGB32);
+        }
+    });
+    return picture;
+}
+
+// Image decoders need little stack; a thread of the default size would take 8 MB of the
+// address space, which a limit on it (ulimit -v) may not leave.
+constexpr uint decoderStack = 1024 * 1024;
+
+} // namespace
+
+bool ClipboardPictureReader::decodingThread()
+{
+    if (m_decoder)
+        return true;
+    auto thread = std::make_unique<QThread>();
+    thread->setObjectName(QStringLiteral("mirval-decoding"));
+    thread->setStackSize(decoderStack);
+    thread->start();
+    if (!thread->isRunning())
+        return false; // none to be had now; the next picture asks again
+    m_decoder = thread.release();
+    m_decoderContext = new QObject;
+    m_decoderContext->moveToThread(m_decoder);
+    return true;
+}
+
 void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
 {
     // Decoding a large picture takes the better part of a second: it is done on a thread of the
     // reader's own, and the picture handed over in the window's thread, unless a newer read has
-    // begun meanwhile.
+    // begun meanwhile. Where no thread can be had, the window's thread decodes it.
     const quint64 read = m_reads;
-    const QColor background = m_background;
-    m_decoding.start([this, read, background, data = std::move(data), format = std::move(format)] {
-        QImage picture;
-        failure::attempt([&] {
-            QBuffer buffer;
-            buffer.setData(data);
-            buffer.open(QIODevice::ReadOnly);
-            // QImageReader's allocation limit refuses pictures too large to hold; they come back
-            // null like undecodable ones.
-            QImageReader reader(&buffer, format);
-            picture = reader.read();
-            if (picture.isNull())
-                return;
-            // Drawn here over the background it is shown on, so that the window's thread only
-            // takes it: a large picture would keep the window waiting for a good part of a
-            // second.
-            if (picture.hasAlphaChannel() && background.isValid()) {
-                QImage opaque(picture.size(), QImage::Format_RGB32);
-                if (opaque.isNull())
-                    failure::fail("no memory for the picture");
-                opaque.fill(background);
-                QPainter(&opaque).drawImage(0, 0, picture);
-                picture = std::move(opaque);
-            } else {
-                picture = picture.convertToFormat(picture.hasAlphaChannel()
-                                                      ? QImage::Format_ARGB32_Premultiplied
-                                                      : QImage::Format_RGB32);
-            }
-        });
+    auto job = [this, read, background = m_background, data = std::move(data),
+                format = std::move(format)] {
+        const QImage picture = decodedPicture(data, format, background);
         QMetaObject::invokeMethod(
             this,
             [this, read, picture] {
@@ -159,7 +199,11 @@ void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
                     emit finished(picture);
             },
             Qt::QueuedConnection);
-    });
+    };
+    if (decodingThread())
+        QMetaObject::invokeMethod(m_decoderContext, std::move(job), Qt::QueuedConnection);
+    else
+        job();
 }
 
 ClipboardTextReader::ClipboardTextReader(qsizetype longest, QObject *parent)

@@ -10,7 +10,8 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
+
+class QThread;
 
 namespace desktop {
 
@@ -50,11 +51,14 @@ signals:
 
 private:
     void decode(QByteArray data, QByteArray format);
+    // The decoding thread, started on first use; false where none can be had.
+    bool decodingThread();
 
     QColor m_background;
     X11ClipboardReader *m_x11 = nullptr;
-    quint64 m_reads = 0;    // the read a decoded picture belongs to
-    QThreadPool m_decoding; // last: it waits for a decoding under way before the rest goes
+    quint64 m_reads = 0; // the read a decoded picture belongs to
+    QThread *m_decoder = nullptr;
+    QObject *m_decoderContext = nullptr; // lives in m_decoder, runs the decodings
 };
 
 class ClipboardTextReader final : public QObject
