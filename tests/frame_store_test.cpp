@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 MIRVAL developers
 
-// The screen cast's frame store: frames checked against their buffer before a byte is read, and
-// each negotiated pixel order decoded, as tables.
+// The screen cast's frame store: frames checked against their buffer (and the file it is in)
+// before a byte is read, read where they lie, and each negotiated pixel order decoded, as tables.
 #include "platform/desktop/decoders/frame_store.h"
 
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <limits>
@@ -34,6 +41,27 @@ std::vector<std::uint8_t> buffer(int width, int height, std::size_t offset, std:
     }
     return bytes;
 }
+
+FrameMemory inMemory(const std::vector<std::uint8_t> &bytes, std::size_t declared)
+{
+    return {bytes.data(), -1, 0, declared};
+}
+
+#ifdef Q_OS_LINUX
+// A compositor's memfd holding `bytes` from `at` on.
+struct MemoryFile
+{
+    int fd = memfd_create("frame-store-test", MFD_CLOEXEC);
+    MemoryFile(const std::vector<std::uint8_t> &bytes, off_t at)
+    {
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(ftruncate(fd, at + off_t(bytes.size())), 0);
+        EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), at), ssize_t(bytes.size()));
+    }
+    ~MemoryFile() { close(fd); }
+    Q_DISABLE_COPY_MOVE(MemoryFile)
+};
+#endif
 
 TEST(FrameStore, DecodesEachPixelOrder)
 {
@@ -93,7 +121,7 @@ TEST(FrameStore, TakesFramesThatFitTheirBufferAndReadsInsideThem)
         const auto bytes = buffer(row.width, row.height, row.offset, row.rowBytes, real);
         FrameStore store;
         const bool taken =
-            store.take({PixelOrder::RGBx, row.width, row.height}, bytes.data(), row.bufferSize,
+            store.take({PixelOrder::RGBx, row.width, row.height}, inMemory(bytes, row.bufferSize),
                        {std::uint32_t(row.offset), row.stride, row.size});
         ASSERT_EQ(taken, row.taken);
         if (!taken) {
@@ -114,12 +142,41 @@ TEST(FrameStore, ADroppedFrameKeepsTheEarlierOne)
 {
     const auto first = buffer(2, 2, 0, 8, 16);
     FrameStore store;
-    ASSERT_TRUE(store.take({PixelOrder::BGRx, 2, 2}, first.data(), first.size(), {0, 8, 16}));
+    ASSERT_TRUE(store.take({PixelOrder::BGRx, 2, 2}, inMemory(first, first.size()), {0, 8, 16}));
     const auto second = buffer(4, 4, 0, 16, 64);
-    EXPECT_FALSE(store.take({PixelOrder::BGRx, 4, 4}, second.data(), 32, {0, 16, 64}));
+    EXPECT_FALSE(store.take({PixelOrder::BGRx, 4, 4}, inMemory(second, 32), {0, 16, 64}));
     EXPECT_EQ(store.format().width, 2);
     EXPECT_EQ(store.pixel(1, 1), decodePixel(PixelOrder::BGRx, &first[12]));
     EXPECT_FALSE(store.pixel(3, 3));
 }
+
+#ifdef Q_OS_LINUX
+// A compositor's file that lies about its size, shorter than the buffer it declares, or cut
+// short after the frame was taken: nothing past its end is read, and a read there gives
+// nothing instead of ending the program (a mapping would raise SIGBUS).
+TEST(FrameStore, AFrameInAFileIsReadOnlyWhereTheFileHoldsIt)
+{
+    const auto bytes = buffer(8, 4, 0, 32, 128);
+    const MemoryFile file(bytes, 4096);
+    FrameStore store;
+    // The whole frame in the file, from its buffer's place on.
+    ASSERT_TRUE(store.take({PixelOrder::RGBx, 8, 4}, {nullptr, file.fd, 4096, 128}, {0, 32, 128}));
+    EXPECT_EQ(store.pixel(7, 3), colour::compose(7, 3, 7 ^ 3));
+    // A buffer declared twice as large as the file holds, and the frame in its second half.
+    EXPECT_FALSE(
+        store.take({PixelOrder::RGBx, 8, 4}, {nullptr, file.fd, 4096, 256}, {128, 32, 128}))
+        << "a frame beyond the file's end";
+    EXPECT_EQ(store.pixel(0, 0), colour::compose(0, 0, 0)) << "the earlier frame stays";
+    // The file cut short after the frame was taken: its rows past the end read as nothing.
+    ASSERT_EQ(ftruncate(file.fd, 4096 + 64), 0);
+    EXPECT_EQ(store.pixel(7, 1), colour::compose(7, 1, 7 ^ 1));
+    EXPECT_EQ(store.pixel(0, 2), std::nullopt);
+    EXPECT_EQ(store.pixel(7, 3), std::nullopt);
+    // A buffer's place past the file's end, and a file that is no file.
+    EXPECT_FALSE(store.take({PixelOrder::RGBx, 1, 1}, {nullptr, file.fd, 1 << 20, 4}, {0, 4, 4}));
+    EXPECT_FALSE(store.take({PixelOrder::RGBx, 1, 1}, {nullptr, -1, 0, 4}, {0, 4, 4}));
+    EXPECT_FALSE(store.take({PixelOrder::RGBx, 1, 1}, {nullptr, 9999, 0, 4}, {0, 4, 4}));
+}
+#endif
 
 } // namespace

@@ -3,6 +3,11 @@
 
 #include "platform/desktop/decoders/frame_store.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstring>
 
 namespace desktop {
@@ -22,11 +27,10 @@ colour::ColourValue decodePixel(PixelOrder order, const std::uint8_t *pixel)
     return 0;
 }
 
-bool FrameStore::take(const FrameFormat &format, const std::uint8_t *buffer, std::size_t bufferSize,
-                      const FrameChunk &chunk)
+bool FrameStore::take(const FrameFormat &format, const FrameMemory &memory, const FrameChunk &chunk)
 {
-    if (!buffer || format.width <= 0 || format.height <= 0 || format.width > largestSide ||
-        format.height > largestSide || chunk.stride < 0)
+    if ((!memory.data && memory.fd < 0) || format.width <= 0 || format.height <= 0 ||
+        format.width > largestSide || format.height > largestSide || chunk.stride < 0)
         return false;
     const std::size_t row = std::size_t(format.width) * 4;
     const std::size_t stride = chunk.stride == 0 ? row : std::size_t(chunk.stride);
@@ -35,22 +39,47 @@ bool FrameStore::take(const FrameFormat &format, const std::uint8_t *buffer, std
     // What the rows span: every row but the last with its padding, and the last one's pixels.
     // With both sides at most 16384 and a stride below 2^31, this cannot overflow.
     const std::size_t spanned = stride * std::size_t(format.height - 1) + row;
-    if (chunk.offset > bufferSize || chunk.size > bufferSize - chunk.offset || spanned > chunk.size)
+    if (chunk.offset > memory.size || chunk.size > memory.size - chunk.offset ||
+        spanned > chunk.size)
         return false;
-    std::vector<std::uint8_t> copy(spanned);
-    std::memcpy(copy.data(), buffer + chunk.offset, spanned);
-    m_pixels.swap(copy);
+    if (!memory.data) {
+#if defined(_WIN32)
+        return false; // frames come in files on Linux only
+#else
+        // The file as it is now must hold the frame; pread keeps a file cut later harmless.
+        struct stat file = {};
+        if (::fstat(memory.fd, &file) != 0 || file.st_size < 0 ||
+            memory.fileOffset > std::uint64_t(file.st_size) ||
+            chunk.offset + std::uint64_t(spanned) > std::uint64_t(file.st_size) - memory.fileOffset)
+            return false;
+#endif
+    }
     m_format = format;
+    m_memory = memory;
+    m_start = chunk.offset;
     m_stride = stride;
+    m_taken = true;
     return true;
 }
 
 std::optional<colour::ColourValue> FrameStore::pixel(int x, int y) const
 {
-    if (m_pixels.empty() || x < 0 || y < 0 || x >= m_format.width || y >= m_format.height)
+    if (!m_taken || x < 0 || y < 0 || x >= m_format.width || y >= m_format.height)
         return std::nullopt;
-    return decodePixel(m_format.order,
-                       m_pixels.data() + std::size_t(y) * m_stride + std::size_t(x) * 4);
+    const std::size_t at = m_start + std::size_t(y) * m_stride + std::size_t(x) * 4;
+    std::uint8_t bytes[4];
+    if (m_memory.data) {
+        std::memcpy(bytes, m_memory.data + at, sizeof bytes);
+    } else {
+#if defined(_WIN32)
+        return std::nullopt;
+#else
+        const auto offset = off_t(m_memory.fileOffset + at);
+        if (::pread(m_memory.fd, bytes, sizeof bytes, offset) != ssize_t(sizeof bytes))
+            return std::nullopt; // cut short since
+#endif
+    }
+    return decodePixel(m_format.order, bytes);
 }
 
 } // namespace desktop

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 MIRVAL developers
 
-// The newest frame of a screen cast, copied out of the buffer it came in once it is known to fit
-// that buffer and its format, and the colour of any of its pixels. Pure: no PipeWire in here, so
-// that every frame a compositor could send is tried in the tests and the fuzzer.
+// The newest frame of a screen cast, where it lies in the buffer it came in once it is known to
+// fit that buffer, its file and its format, and the colour of any of its pixels, read from there.
+// No PipeWire in here, so that every frame a compositor could send is tried in the tests and the
+// fuzzer.
 #pragma once
 
 #include "colour/colour.h"
@@ -43,30 +44,45 @@ struct FrameChunk
     std::uint32_t size = 0;
 };
 
+// Where a buffer's bytes are: memory of the program's own, or a file (a compositor's memfd) from
+// `fileOffset` on, which is read with pread, so that a file cut short, then or later, gives
+// nothing rather than ending the program. `size` is the buffer's size as declared.
+struct FrameMemory
+{
+    const std::uint8_t *data = nullptr;
+    int fd = -1;
+    std::uint64_t fileOffset = 0;
+    std::size_t size = 0;
+};
+
 class FrameStore
 {
 public:
     // The largest frame side taken, as large as the stream asks the compositor for.
     static constexpr int largestSide = 16384;
 
-    // Copies the frame out of `buffer` (`bufferSize` bytes) where it fits: a positive size no
-    // larger than asked for, a stride that holds a row, rows that lie inside the chunk and a
-    // chunk that lies inside the buffer. Otherwise the frame is dropped and the earlier one kept;
-    // returns whether it was taken. A copy that cannot be allocated throws, and also leaves the
-    // earlier frame.
-    bool take(const FrameFormat &format, const std::uint8_t *buffer, std::size_t bufferSize,
-              const FrameChunk &chunk);
+    // Takes the newest frame where it fits: a positive size no larger than asked for, a stride
+    // that holds a row, rows that lie inside the chunk, a chunk that lies inside the buffer, and
+    // for a file, a frame that lies inside the file as it is now. Nothing is copied: the frame is
+    // read where it lies, so its buffer must stay with the reader until the next frame is taken
+    // or the store is cleared. Otherwise the frame is dropped and the earlier one kept; returns
+    // whether it was taken.
+    bool take(const FrameFormat &format, const FrameMemory &memory, const FrameChunk &chunk);
+    void clear() { m_taken = false; }
 
-    bool isEmpty() const { return m_pixels.empty(); }
+    bool isEmpty() const { return !m_taken; }
     const FrameFormat &format() const { return m_format; }
 
-    // The colour at (x, y) of the newest frame taken, none outside it or before any frame.
+    // The colour at (x, y) of the newest frame taken; none outside it, before any frame, or
+    // where its file no longer holds it.
     std::optional<colour::ColourValue> pixel(int x, int y) const;
 
 private:
     FrameFormat m_format;
-    std::size_t m_stride = 0;
-    std::vector<std::uint8_t> m_pixels; // the frame's rows, m_stride bytes apart
+    FrameMemory m_memory;
+    std::size_t m_start = 0;  // the first row's first byte in the buffer
+    std::size_t m_stride = 0; // from row to row
+    bool m_taken = false;
 };
 
 } // namespace desktop

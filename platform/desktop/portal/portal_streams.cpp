@@ -9,13 +9,15 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 namespace desktop {
 namespace {
 
 // Buffers asked of the compositor for each stream: every buffer goes back to it as soon as it is
-// copied, so two keep it from waiting on the picker, and a third covers a tick that holds the
-// lock meanwhile. Each is a whole monitor's frame: with the compositor's own count the picker
-// kept some 75 MB more of them mapped (BENCHMARKS.md).
+// seen, so two keep it from waiting on the picker, and a third covers a tick that holds the lock
+// meanwhile. They are not mapped here (the pixel under the pointer is read from the file), so
+// their count costs the picker no memory.
 constexpr int fewestBuffers = 3;
 
 // The size of cursor metadata that mutter offers, and no other: a sprite of up to 384 x 384.
@@ -48,6 +50,7 @@ PortalStreams::PortalStreams(const PipeWire &pw, int fd, const std::vector<uint>
     m_coreEvents.version = PW_VERSION_CORE_EVENTS;
     m_coreEvents.error = &PortalStreams::coreError;
     m_events.process = &PortalStreams::onProcess;
+    m_events.remove_buffer = &PortalStreams::bufferRemoved;
 
     m_loop = m_pw.pw_thread_loop_new("mirval-screen", nullptr);
     if (!m_loop) {
@@ -97,9 +100,8 @@ PortalStreams::PortalStreams(const PipeWire &pw, int fd, const std::vector<uint>
             SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
             SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &fastest)))};
 #pragma GCC diagnostic pop
-        m_pw.pw_stream_connect(
-            stream->stream, PW_DIRECTION_INPUT, node,
-            pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+        m_pw.pw_stream_connect(stream->stream, PW_DIRECTION_INPUT, node,
+                               pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT), params, 1);
         m_streams.push_back(std::move(stream));
     }
     m_pw.pw_thread_loop_unlock(m_loop);
@@ -242,48 +244,82 @@ int side(uint32_t length)
 void PortalStreams::process(Stream &stream)
 {
     // Every buffer waiting is taken: a movement of the pointer alone sends one with cursor
-    // metadata and no pixels, and several can queue up; their places are applied in order.
-    const std::lock_guard lock(m_lock);
-    while (pw_buffer *buffer = m_pw.pw_stream_dequeue_buffer(stream.stream)) {
-        spa_buffer *data = buffer->buffer;
-        ++m_received;
-        const spa_data *plane = data->n_datas > 0 ? &data->datas[0] : nullptr;
-        const bool hasPixels = plane && plane->data && plane->chunk->size > 0;
-        // The compositor writes the pointer's place into every buffer while the pointer is on the
-        // stream's monitor, and a cursor of id 0 while it is elsewhere (mutter, as it records a
-        // monitor: the pointer outside is neither shown nor placed).
-        const auto *cursor = static_cast<const spa_meta_cursor *>(
-            spa_buffer_find_meta_data(data, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-        if (cursor && spa_meta_cursor_is_valid(cursor)) {
-            const int width = int(stream.format.size.width);
-            const int height = int(stream.format.size.height);
-            stream.pointer = QPoint(cursor->position.x, cursor->position.y);
-            stream.pointerHere = cursor->position.x >= 0 && cursor->position.y >= 0 &&
-                                 cursor->position.x < width && cursor->position.y < height;
-            stream.pointerSequence = m_received;
-            ++pointerMoves;
-        } else if (cursor) {
-            stream.pointerHere = false;
+    // metadata and no pixels, and several can queue up; their places are applied in order. Every
+    // buffer goes back to PipeWire at once, after the lock that the sampling tick takes (mutter
+    // loses the pointer's place of a movement while a client keeps one of its buffers), and the
+    // newest frame is read where it lies in its buffer's file, nothing copied: the compositor may
+    // draw a newer frame there meanwhile, which is only the newer pixels sooner.
+    std::vector<pw_buffer *> done;
+    {
+        const std::lock_guard lock(m_lock);
+        while (pw_buffer *buffer = m_pw.pw_stream_dequeue_buffer(stream.stream)) {
+            spa_buffer *data = buffer->buffer;
+            ++m_received;
+            const spa_data *plane = data->n_datas > 0 ? &data->datas[0] : nullptr;
+            // The compositor writes the pointer's place into every buffer while the pointer is
+            // on the stream's monitor, and a cursor of id 0 while it is elsewhere (mutter, as it
+            // records a monitor: the pointer outside is neither shown nor placed).
+            const auto *cursor = static_cast<const spa_meta_cursor *>(
+                spa_buffer_find_meta_data(data, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+            if (cursor && spa_meta_cursor_is_valid(cursor)) {
+                const int width = int(stream.format.size.width);
+                const int height = int(stream.format.size.height);
+                stream.pointer = QPoint(cursor->position.x, cursor->position.y);
+                stream.pointerHere = cursor->position.x >= 0 && cursor->position.y >= 0 &&
+                                     cursor->position.x < width && cursor->position.y < height;
+                stream.pointerSequence = m_received;
+                ++pointerMoves;
+            } else if (cursor) {
+                stream.pointerHere = false;
+            }
+            const auto *header = static_cast<const spa_meta_header *>(
+                spa_buffer_find_meta_data(data, SPA_META_Header, sizeof(spa_meta_header)));
+            const bool corrupted = header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED);
+            const std::optional<PixelOrder> order = pixelOrder(stream.format.format);
+            // Where the pixels are: the compositor's memfd (not mapped here: read with pread,
+            // so that a file shorter than declared, or cut later, cannot end the program), or
+            // memory already in the program.
+            FrameMemory memory;
+            if (plane && plane->type == SPA_DATA_MemFd && plane->fd >= 0) {
+                memory.fd = int(plane->fd);
+                memory.fileOffset = plane->mapoffset;
+            } else if (plane && plane->type == SPA_DATA_MemPtr) {
+                memory.data = static_cast<const uint8_t *>(plane->data);
+            }
+            memory.size = plane ? plane->maxsize : 0;
+            const bool hasPixels =
+                plane && plane->chunk && plane->chunk->size > 0 && (memory.data || memory.fd >= 0);
+            // Checked against its buffer, its file and the negotiated size before a byte of it
+            // is read; a frame that does not fit is dropped and its buffer goes back.
+            bool taken = false;
+            if (hasPixels && !corrupted && order)
+                failure::attempt([&] {
+                    taken = stream.frame.take(
+                        {*order, side(stream.format.size.width), side(stream.format.size.height)},
+                        memory, {plane->chunk->offset, plane->chunk->stride, plane->chunk->size});
+                });
+            if (taken) {
+                ++frames;
+                stream.framed = buffer;
+            }
+            done.push_back(buffer);
         }
-        const auto *header = static_cast<const spa_meta_header *>(
-            spa_buffer_find_meta_data(data, SPA_META_Header, sizeof(spa_meta_header)));
-        const bool corrupted = header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED);
-        const std::optional<PixelOrder> order = pixelOrder(stream.format.format);
-        // Checked against its buffer and the negotiated size before a byte of it is read; a
-        // frame that does not fit is dropped, and so is one whose copy fails, as the buffer
-        // goes back all the same.
-        bool taken = false;
-        if (hasPixels && !corrupted && order)
-            failure::attempt([&] {
-                taken = stream.frame.take(
-                    {*order, side(stream.format.size.width), side(stream.format.size.height)},
-                    static_cast<const uint8_t *>(plane->data), plane->maxsize,
-                    {plane->chunk->offset, plane->chunk->stride, plane->chunk->size});
-            });
-        if (taken)
-            ++frames;
-        m_pw.pw_stream_queue_buffer(stream.stream, buffer);
     }
+    for (pw_buffer *buffer : done)
+        m_pw.pw_stream_queue_buffer(stream.stream, buffer);
+}
+
+void PortalStreams::bufferRemoved(void *data, pw_buffer *buffer) noexcept
+{
+    // PipeWire takes a buffer back (the format changed, the stream ends): the frame in it goes.
+    auto &stream = *static_cast<Stream *>(data);
+    failure::attempt([&] {
+        const std::lock_guard lock(stream.owner->m_lock);
+        if (stream.framed == buffer) {
+            stream.framed = nullptr;
+            stream.frame.clear();
+        }
+    });
 }
 
 std::optional<colour::ColourValue> PortalStreams::pixelUnderPointer()

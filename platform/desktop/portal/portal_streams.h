@@ -21,11 +21,11 @@
 
 namespace desktop {
 
-// The streams of one portal session. Buffers arrive on PipeWire's own thread; each stream keeps a
-// copy of the pixels of its newest buffer that has them, and the pointer's place from the cursor
-// metadata of every buffer, in order; every buffer goes back to PipeWire at once (mutter loses
-// the pointer's place of a movement whose buffer a client still holds). The ticks read both
-// under the lock.
+// The streams of one portal session. Buffers arrive on PipeWire's own thread; each stream notes
+// where the pixels of its newest buffer that has them lie (its file, not mapped and not copied),
+// and the pointer's place from the cursor metadata of every buffer, in order; every buffer goes
+// back to PipeWire at once (mutter loses the pointer's place of a movement whose buffer a client
+// still holds). The ticks read both under the lock.
 class PortalStreams
 {
 public:
@@ -49,8 +49,9 @@ private:
         pw_stream *stream = nullptr;
         spa_hook listener{};
         spa_video_info_raw format{};
-        FrameStore frame;
-        bool pointerHere = false; // the newest cursor metadata put the pointer on this stream
+        FrameStore frame;            // where the newest frame lies, in `framed`
+        pw_buffer *framed = nullptr; // its buffer, until PipeWire takes it away
+        bool pointerHere = false;    // the newest cursor metadata put the pointer on this stream
         QPoint pointer;
         quint64 pointerSequence = 0;        // the buffer that placed it, counted over all streams
         bool streamed = false;              // frames have flowed since the stream connected
@@ -63,6 +64,7 @@ private:
     static void coreError(void *data, uint32_t id, int seq, int res, const char *message) noexcept;
     static void paramChanged(void *data, uint32_t id, const spa_pod *param) noexcept;
     static void onProcess(void *data) noexcept;
+    static void bufferRemoved(void *data, pw_buffer *buffer) noexcept;
     void changeParams(Stream &stream, uint32_t id, const spa_pod *param);
     void process(Stream &stream);
 
