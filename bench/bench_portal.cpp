@@ -4,12 +4,16 @@
 // Screen sampling on Wayland, in the headless GNOME session of the tests (run it through
 // tests/wayland/testbed/with-session): ticks delivered per second, the time from a movement of
 // the pointer to the colour under it being current, and the CPU the picker spends while it
-// samples a steady colour, all threads (PipeWire's own among them) counted.
+// samples a steady colour, all threads (PipeWire's own among them) counted, and its memory while
+// it streams. It fails (exit status 1) where a move never shows its colour.
 //
 //   tests/wayland/testbed/with-session build/bench/bench_portal [moves]
 #include "app/picker_app.h"
+#include "colour_moves.h"
 #include "measure.h"
 #include "platform/desktop/portal/portal_screen.h"
+#include "platform/desktop/session.h"
+#include "platform/forms/application.h"
 #include "tests/support/testbed.h"
 
 #include <QApplication>
@@ -24,9 +28,7 @@
 namespace {
 
 using measure::cpuMilliseconds;
-using measure::median;
 using measure::monotonicSeconds;
-using measure::percentile95;
 
 colour::ColourValue pictureAt(int x, int y)
 {
@@ -37,8 +39,11 @@ colour::ColourValue pictureAt(int x, int y)
 
 int main(int argc, char *argv[])
 {
+    // As the program starts, so that its memory is the program's.
+    forms::application::keepAddressSpaceSmall();
+    desktop::preferMemoryBuffers();
     QApplication app(argc, argv);
-    const int moves = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 60;
     if (qEnvironmentVariableIsEmpty("WAYLAND_TESTBED_WORK")) {
         std::fprintf(stderr, "bench_portal runs in the test session: "
                              "tests/wayland/testbed/with-session build/bench/bench_portal\n");
@@ -58,7 +63,11 @@ int main(int argc, char *argv[])
         return 2;
     }
     const double asked = monotonicSeconds();
-    testbed::run(QStringLiteral("answer-dialog"), {QStringLiteral("--quiet")});
+    // MIRVAL_BENCH_SOURCES ("1,2") shares those monitors; the first otherwise.
+    QStringList answer{QStringLiteral("--quiet")};
+    if (const QString sources = qEnvironmentVariable("MIRVAL_BENCH_SOURCES"); !sources.isEmpty())
+        answer << QStringLiteral("--source") << sources;
+    testbed::run(QStringLiteral("answer-dialog"), answer);
     if (!QTest::qWaitFor([&] { return portal->state() == desktop::PortalScreen::State::Streaming; },
                          10000)) {
         std::fprintf(stderr, "bench_portal: the screen cast did not start\n");
@@ -73,44 +82,35 @@ int main(int argc, char *argv[])
         5000);
     std::printf("dialog answered and stream started after %.0f ms\n", (streaming - asked) * 1e3);
 
-    // When each colour first became current.
-    std::vector<std::pair<colour::ColourValue, double>> seen;
-    QObject::connect(&window, &FRM_MIRVAL::refreshed, &window,
-                     [&] { seen.emplace_back(window.backColour(), monotonicSeconds()); });
+    // The share dialog belongs to the picker's window, which comes back above the known picture
+    // when the dialog closes: it is minimised, as a user moves it out of the way of what they
+    // sample, so that every move lands on the picture.
+    window.showMinimized();
+    QTest::qWait(300);
+    const auto [resident, proportional] = measure::memoryKiB();
+    std::printf("memory while streaming               %ld KiB resident, %ld KiB proportional\n",
+                resident, proportional);
 
     // Moves over one connection to the input daemon, 100 ms apart; its reply gives the moment
     // just before each move was injected.
     QProcess pointer;
     pointer.start(QStringLiteral(MIRVAL_TESTBED "/pointer"), {QStringLiteral("-")});
     pointer.waitForStarted();
-    std::vector<double> latencies;
-    int wrong = 0;
-    for (int i = 0; i < moves; ++i) {
+    measure::ColourMoves moves(window);
+    for (int i = 0; i < count; ++i) {
         const int x = 40 + (i * 97) % 1200, y = 40 + (i * 53) % 940;
-        pointer.write(QStringLiteral("%1 %2\n").arg(x).arg(y).toUtf8());
-        (void)QTest::qWaitFor([&] { return pointer.canReadLine(); }, 5000);
-        const QList<QByteArray> reply = pointer.readLine().trimmed().split(' ');
-        const double injected = reply.size() >= 4 ? reply.back().toDouble() : -1;
         const colour::ColourValue expected = pictureAt(x, y);
-        const bool current = QTest::qWaitFor(
-            [&] {
-                return colour::compose(window.R->value(), window.G->value(), window.B->value()) ==
-                       expected;
-            },
-            2000);
-        if (!current || injected < 0) {
-            ++wrong;
-            std::fprintf(stderr, "move %d to %d,%d: %s (%06X shown, %06X there)\n", i, x, y,
-                         injected < 0 ? "no reply" : "the colour there never became current",
-                         unsigned(window.backColour()), unsigned(expected));
-            continue;
-        }
-        const auto first = std::find_if(seen.begin(), seen.end(), [&](const auto &entry) {
-            return entry.first == expected && entry.second >= injected;
+        const bool shown = moves.record(expected, [&] {
+            pointer.write(QStringLiteral("%1 %2\n").arg(x).arg(y).toUtf8());
+            (void)QTest::qWaitFor([&] { return pointer.canReadLine(); }, 5000);
+            const QList<QByteArray> reply = pointer.readLine().trimmed().split(' ');
+            return reply.size() >= 4 ? reply.back().toDouble() : -1.0;
         });
-        if (first != seen.end())
-            latencies.push_back((first->second - injected) * 1e3);
-        seen.clear();
+        if (!shown)
+            std::fprintf(stderr,
+                         "move %d to %d,%d: the colour there never became current "
+                         "(%06X shown, %06X there)\n",
+                         i, x, y, unsigned(window.backColour()), unsigned(expected));
         QTest::qWait(100);
     }
     pointer.closeWriteChannel();
@@ -125,11 +125,9 @@ int main(int argc, char *argv[])
     const double cpu = (cpuMilliseconds() - cpuBefore) / seconds;
 
     std::printf("ticks delivered                      %.1f per second\n", ticks / seconds);
-    std::printf("move to colour current, %zu moves    median %.1f ms, 95th percentile %.1f ms, "
-                "%d not shown\n",
-                latencies.size(), median(latencies), percentile95(latencies), wrong);
+    moves.print();
     std::printf("CPU while sampling a steady colour   %.2f ms per second (%.2f %% of a core)\n",
                 cpu, cpu / 10);
     window.setSampling(false);
-    return 0;
+    return moves.status("bench_portal");
 }

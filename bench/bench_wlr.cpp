@@ -9,9 +9,12 @@
 //
 //   tests/wayland/sway/with-sway build/bench/bench_wlr [moves]
 #include "app/picker_app.h"
+#include "colour_moves.h"
 #include "measure.h"
+#include "platform/desktop/session.h"
 #include "platform/desktop/wayland/wayland_screen.h"
 #include "platform/desktop/wlroots/wlr_screen.h"
+#include "platform/forms/application.h"
 #include "tests/support/sway_client.h"
 
 #include <QApplication>
@@ -29,9 +32,7 @@
 namespace {
 
 using measure::cpuMilliseconds;
-using measure::median;
 using measure::monotonicSeconds;
-using measure::percentile95;
 
 // sway's own CPU, from /proc: its process is named in the IPC socket's name.
 double swayCpuMilliseconds()
@@ -52,8 +53,11 @@ double swayCpuMilliseconds()
 
 int main(int argc, char *argv[])
 {
+    // As the program starts, so that its memory is the program's.
+    forms::application::keepAddressSpaceSmall();
+    desktop::preferMemoryBuffers();
     QApplication app(argc, argv);
-    const int moves = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 60;
     if (qEnvironmentVariableIsEmpty("SWAYSOCK")) {
         std::fprintf(stderr, "bench_wlr runs in the tests' sway: "
                              "tests/wayland/sway/with-sway build/bench/bench_wlr\n");
@@ -87,31 +91,17 @@ int main(int argc, char *argv[])
     std::printf("overlay shown on %d output(s) after  %.1f ms\n", client.outputs(),
                 (monotonicSeconds() - asked) * 1e3);
 
-    // When each colour first became current.
-    std::vector<std::pair<colour::ColourValue, double>> seen;
-    QObject::connect(&window, &FRM_MIRVAL::refreshed, &window,
-                     [&] { seen.emplace_back(window.backColour(), monotonicSeconds()); });
-    std::vector<double> latencies;
-    int wrong = 0;
-    for (int i = 0; i < moves; ++i) {
+    const auto [resident, proportional] = measure::memoryKiB();
+    std::printf("memory while sampling                %ld KiB resident, %ld KiB proportional\n",
+                resident, proportional);
+    measure::ColourMoves moves(window);
+    for (int i = 0; i < count; ++i) {
         const int x = 20 + (i * 97) % (size.width() - 40), y = 20 + (i * 53) % (size.height() - 40);
-        const colour::ColourValue expected = colour::compose(sway::pictureColour(0, x, y));
-        seen.clear();
-        const double moved = monotonicSeconds();
-        client.movePointer(0, x, y);
-        const bool current = QTest::qWaitFor(
-            [&] {
-                return colour::compose(window.R->value(), window.G->value(), window.B->value()) ==
-                       expected;
-            },
-            2000);
-        const auto first = std::find_if(seen.begin(), seen.end(),
-                                        [&](const auto &entry) { return entry.first == expected; });
-        if (!current || first == seen.end()) {
-            ++wrong;
-            continue;
-        }
-        latencies.push_back((first->second - moved) * 1e3);
+        moves.record(colour::compose(sway::pictureColour(0, x, y)), [&] {
+            const double moved = monotonicSeconds();
+            client.movePointer(0, x, y);
+            return moved;
+        });
         QTest::qWait(100);
     }
 
@@ -139,9 +129,7 @@ int main(int argc, char *argv[])
             QTest::qWait(10);
         }
     });
-    std::printf("move to colour current, %zu moves    median %.1f ms, 95th percentile %.1f ms, "
-                "%d not shown\n",
-                latencies.size(), median(latencies), percentile95(latencies), wrong);
+    moves.print();
     window.setSampling(false);
-    return 0;
+    return moves.status("bench_wlr");
 }

@@ -7,7 +7,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace measure {
@@ -26,6 +28,25 @@ inline double cpuMilliseconds()
     getrusage(RUSAGE_SELF, &usage);
     return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
            (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// The process's resident and proportional memory now, in KiB (smaps_rollup); -1 where unknown.
+inline std::pair<long, long> memoryKiB()
+{
+    std::FILE *file = std::fopen("/proc/self/smaps_rollup", "r");
+    long resident = -1, proportional = -1;
+    if (!file)
+        return {resident, proportional};
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        long value = 0;
+        if (std::sscanf(line, "Rss: %ld kB", &value) == 1)
+            resident = value;
+        else if (std::sscanf(line, "Pss: %ld kB", &value) == 1)
+            proportional = value;
+    }
+    std::fclose(file);
+    return {resident, proportional};
 }
 
 // -1 for an empty series.

@@ -16,16 +16,29 @@
 
 namespace desktop::wlr {
 
+// Copies asked for at once: one asked at every tick while the last is under way, so that a copy
+// that takes the compositor about two ticks (sway: 20 ms) still brings a new pixel at every tick;
+// each carries the pointer's place it was asked for, and a copy that comes after a newer one is
+// not taken. BENCHMARKS.md holds the figures for one and two.
+constexpr std::size_t copiesInFlight = 2;
+
 // One copy of the screen under the pointer, asked for and not yet received.
 struct Copier::Copy
 {
     const Output *output;
     zwlr_screencopy_frame_v1 *frame;
     CopyRequest request; // the region asked for, and where the pixel under the pointer is in it
+    quint64 sequence;    // in the order asked
     CopiedRegion region;
+    std::unique_ptr<SharedBuffer> buffer; // what the compositor copies into
     bool described = false, asked = false;
 
+    Copy(const Output *output, zwlr_screencopy_frame_v1 *frame, const CopyRequest &request,
+         quint64 sequence)
+        : output(output), frame(frame), request(request), sequence(sequence)
+    {}
     ~Copy() { zwlr_screencopy_frame_v1_destroy(frame); }
+    Q_DISABLE_COPY_MOVE(Copy)
 };
 
 namespace {
@@ -49,7 +62,7 @@ Copier::~Copier() = default;
 
 void Copier::ask(const PointerPlace &pointer)
 {
-    if (m_copy)
+    if (m_copies.size() >= copiesInFlight)
         return;
     // A few logical pixels around the pointer, so that the device pixel under it is in the copy
     // at a fractional scale too, where a logical pixel's copy may not hold it.
@@ -58,7 +71,8 @@ void Copier::ask(const PointerPlace &pointer)
     auto *frame = zwlr_screencopy_manager_v1_capture_output_region(
         m_connection.screencopy(), 0, pointer.output->output, request.left, request.top,
         request.width, request.height);
-    m_copy.reset(new Copy{pointer.output, frame, request, {}});
+    auto copy = std::make_unique<Copy>(pointer.output, frame, request, ++m_asked);
+    m_copies.push_back(std::move(copy));
     static const zwlr_screencopy_frame_v1_listener listener = {entry<&Copier::described>,
                                                                entry<&Copier::flagged>,
                                                                entry<&Copier::ready>,
@@ -71,83 +85,111 @@ void Copier::ask(const PointerPlace &pointer)
 
 void Copier::drop()
 {
-    m_copy.reset();
+    // Their buffers go with them: the compositor may still be writing into one.
+    m_copies.clear();
 }
 
 void Copier::forget(const Output &output)
 {
-    if (m_copy && m_copy->output == &output)
-        m_copy.reset();
+    std::erase_if(m_copies, [&](const auto &copy) { return copy->output == &output; });
 }
 
-bool Copier::isCopy(zwlr_screencopy_frame_v1 *frame) const
+Copier::Copy *Copier::copyOf(zwlr_screencopy_frame_v1 *frame) const
 {
-    return m_copy && m_copy->frame == frame;
+    for (const auto &copy : m_copies) {
+        if (copy->frame == frame)
+            return copy.get();
+    }
+    return nullptr;
+}
+
+void Copier::finish(Copy *copy, bool keepBuffer)
+{
+    const auto found = std::find_if(m_copies.begin(), m_copies.end(),
+                                    [&](const auto &each) { return each.get() == copy; });
+    if (found == m_copies.end())
+        return;
+    if (keepBuffer && copy->buffer && m_spare.size() < copiesInFlight)
+        m_spare.push_back(std::move(copy->buffer));
+    m_copies.erase(found);
 }
 
 void Copier::described(zwlr_screencopy_frame_v1 *frame, uint32_t format, uint32_t width,
                        uint32_t height, uint32_t stride)
 {
-    if (!isCopy(frame) || m_copy->described)
+    Copy *copy = copyOf(frame);
+    if (!copy || copy->described)
         return;
-    m_copy->region = {format, width, height, stride, false};
-    m_copy->described = true;
+    copy->region = {format, width, height, stride, false};
+    copy->described = true;
     // Before version 3 no list of buffer kinds follows: the one described is the one.
     if (zwlr_screencopy_frame_v1_get_version(frame) < 3)
-        askToCopy();
+        askToCopy(copy);
 }
 
 void Copier::bufferKindsListed(zwlr_screencopy_frame_v1 *frame)
 {
-    if (isCopy(frame))
-        askToCopy();
+    if (Copy *copy = copyOf(frame))
+        askToCopy(copy);
 }
 
 // A copy that cannot be asked for is dropped, whatever stopped it: the next read asks again.
-void Copier::askToCopy()
+void Copier::askToCopy(Copy *copy)
 {
-    std::unique_ptr<Copy> pending = std::move(m_copy);
-    if (pending->asked) {
-        m_copy = std::move(pending);
+    if (copy->asked)
         return;
-    }
-    const CopiedRegion &region = pending->region;
+    const CopiedRegion &region = copy->region;
     // Nothing larger than the region needs is made or mapped, whatever the compositor says.
-    if (!pending->described || !isReadable(region, pending->request))
+    if (!copy->described || !isReadable(region, copy->request)) {
+        finish(copy, false);
         failure::fail("the compositor offers no buffer that can be read");
-    if (!m_buffer || !m_buffer->fits(region.format, region.width, region.height, region.stride)) {
-        m_buffer.reset();
-        m_buffer = std::make_unique<SharedBuffer>(m_connection.shm(), region.format, region.width,
-                                                  region.height, region.stride);
     }
-    zwlr_screencopy_frame_v1_copy(pending->frame, m_buffer->buffer());
-    pending->asked = true;
-    m_copy = std::move(pending);
+    const auto spare = std::find_if(m_spare.begin(), m_spare.end(), [&](const auto &buffer) {
+        return buffer->fits(region.format, region.width, region.height, region.stride);
+    });
+    if (spare != m_spare.end()) {
+        copy->buffer = std::move(*spare);
+        m_spare.erase(spare);
+    } else {
+        failure::attempt([&] {
+            copy->buffer = std::make_unique<SharedBuffer>(
+                m_connection.shm(), region.format, region.width, region.height, region.stride);
+        });
+        if (!copy->buffer) {
+            finish(copy, false);
+            failure::fail("no shared buffer for the copy");
+        }
+    }
+    zwlr_screencopy_frame_v1_copy(copy->frame, copy->buffer->buffer());
+    copy->asked = true;
 }
 
 void Copier::flagged(zwlr_screencopy_frame_v1 *frame, uint32_t flags)
 {
-    if (isCopy(frame))
-        m_copy->region.yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+    if (Copy *copy = copyOf(frame))
+        copy->region.yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
 }
 
 void Copier::ready(zwlr_screencopy_frame_v1 *frame, uint32_t, uint32_t, uint32_t)
 {
-    if (!isCopy(frame))
+    Copy *copy = copyOf(frame);
+    if (!copy || !copy->buffer)
         return;
     const auto pixel =
-        copiedPixel(m_copy->region, m_copy->request, m_buffer->data(), m_buffer->size());
-    m_copy.reset();
-    if (pixel) {
+        copiedPixel(copy->region, copy->request, copy->buffer->data(), copy->buffer->size());
+    // A copy that comes after a newer one brings an older place of the pointer.
+    if (pixel && copy->sequence > m_applied) {
         m_newest = pixel;
+        m_applied = copy->sequence;
         ++m_received;
     }
+    finish(copy, true);
 }
 
 void Copier::failed(zwlr_screencopy_frame_v1 *frame)
 {
-    if (isCopy(frame))
-        m_copy.reset();
+    if (Copy *copy = copyOf(frame))
+        finish(copy, false);
 }
 
 } // namespace desktop::wlr

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 MIRVAL developers
 
-// The compositor's copies of the screen under the pointer (zwlr_screencopy_manager_v1): one
-// asked for at a time, into a shared-memory buffer of the program's own, and the device pixel
+// The compositor's copies of the screen under the pointer (zwlr_screencopy_manager_v1): a few
+// asked for at once, each into a shared-memory buffer of the program's own, and the device pixel
 // under the pointer picked from each copy that comes.
 #pragma once
 
@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct zwlr_screencopy_frame_v1;
 
@@ -31,9 +32,9 @@ public:
     ~Copier();
     Q_DISABLE_COPY_MOVE(Copier)
 
-    // Asks for a copy of the screen under the pointer, unless one is under way.
+    // Asks for a copy of the screen under the pointer, unless as many as it keeps are under way.
     void ask(const PointerPlace &pointer);
-    // The copy under way is dropped; forgetNewest() forgets the pixel of the last one.
+    // The copies under way are dropped; forgetNewest() forgets the pixel of the last one.
     void drop();
     void forgetNewest() { m_newest.reset(); }
     // Before an output goes: a copy of it under way is dropped.
@@ -45,8 +46,10 @@ public:
 
 private:
     struct Copy;
-    bool isCopy(zwlr_screencopy_frame_v1 *frame) const;
-    void askToCopy();
+    Copy *copyOf(zwlr_screencopy_frame_v1 *frame) const;
+    void askToCopy(Copy *copy);
+    // The copy is done with; its buffer kept for the next one where it is known to be free.
+    void finish(Copy *copy, bool keepBuffer);
 
     // The compositor's events of a copy.
     void described(zwlr_screencopy_frame_v1 *frame, uint32_t format, uint32_t width,
@@ -57,9 +60,10 @@ private:
     void bufferKindsListed(zwlr_screencopy_frame_v1 *frame);
 
     Connection &m_connection;
-    std::unique_ptr<Copy> m_copy;
-    std::unique_ptr<SharedBuffer> m_buffer;
+    std::vector<std::unique_ptr<Copy>> m_copies; // asked for, in the order asked
+    std::vector<std::unique_ptr<SharedBuffer>> m_spare;
     std::optional<colour::ColourValue> m_newest;
+    quint64 m_asked = 0, m_applied = 0; // the sequence of the newest copy asked and taken
     quint64 m_received = 0;
 };
 
