@@ -3,8 +3,8 @@
 
 // The picture box's mapping between its pixels and the device's at any place, size and scale:
 // every device pixel it paints shows one of its pixels, the one under that device pixel's centre
-// or, at an edge, the nearest; none outside what it paints; and the pointer anywhere on a
-// device pixel finds that device pixel.
+// (on a boundary, the one before it) or, at an edge, the nearest; none outside what it paints; and
+// the pointer anywhere on a device pixel finds that device pixel.
 #include "fuzz_support.h"
 #include "platform/forms/box_on_device.h"
 
@@ -51,10 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(pixel->x() >= 0 && pixel->x() < width && pixel->y() >= 0 && pixel->y() < height);
         const double centreX = (device.x() + 0.5) / ratio - x;
         const double centreY = (device.y() + 0.5) / ratio - y;
-        if (centreX >= 0 && centreX < width)
-            FUZZ_CHECK(pixel->x() == int(std::floor(centreX)));
-        if (centreY >= 0 && centreY < height)
-            FUZZ_CHECK(pixel->y() == int(std::floor(centreY)));
+        // The pixel whose span holds the centre, a centre on a boundary going to the one before.
+        if (centreX > 0 && centreX < width)
+            FUZZ_CHECK(pixel->x() == int(std::ceil(centreX)) - 1);
+        if (centreY > 0 && centreY < height)
+            FUZZ_CHECK(pixel->y() == int(std::ceil(centreY)) - 1);
     }
     // The pointer anywhere on that device pixel, its corners included, finds it.
     for (const double dx : {0.0, 0.5, 0.999})

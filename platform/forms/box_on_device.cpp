@@ -24,14 +24,16 @@ QPoint BoxOnDevice::devicePixelAt(QPointF inWindow) const
                   int(std::floor(inWindow.y() * ratio + 1e-6)));
 }
 
+// The pixel whose span holds the device pixel's centre; a centre on the boundary of two goes to
+// the one before it, as Qt's raster engine places it when it scales a picture.
 int BoxOnDevice::columnOn(int device) const
 {
-    return qBound(0, int(std::floor((device + 0.5) / ratio - origin.x())), size.width() - 1);
+    return qBound(0, int(std::ceil((device + 0.5) / ratio - origin.x()) - 1), size.width() - 1);
 }
 
 int BoxOnDevice::rowOn(int device) const
 {
-    return qBound(0, int(std::floor((device + 0.5) / ratio - origin.y())), size.height() - 1);
+    return qBound(0, int(std::ceil((device + 0.5) / ratio - origin.y()) - 1), size.height() - 1);
 }
 
 std::optional<QPoint> BoxOnDevice::pixelShownOn(QPoint device) const

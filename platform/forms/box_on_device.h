@@ -30,7 +30,8 @@ struct BoxOnDevice
     QPoint devicePixelAt(QPointF inWindow) const;
 
     // The box's pixel (column, row) that the device pixel `device` shows: the one under its
-    // centre, the nearest one at the rounded edges; none where the box does not paint it.
+    // centre (on the boundary of two, the one before it, as Qt scales), the nearest one at the
+    // rounded edges; none where the box does not paint it.
     std::optional<QPoint> pixelShownOn(QPoint device) const;
 
     // The column or row under the centre of device column or row `device`, kept inside the box.

@@ -10,7 +10,9 @@
 #include <QEventLoop>
 #include <QScreen>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -143,9 +145,16 @@ TEST_F(SamplingTest, ReadsThePixelOnAnotherScreen)
     startSampling();
     EXPECT_TRUE(showsColour({1, 2, 250}));
 
-    // And back to the first screen.
+    // And back to the first screen, to the same place where the other is a second X screen: the
+    // very first tick reads the first screen's pixel, not the other's at that place (which would
+    // come back in the other screen's format, unreadable, and cost the tick).
+    int ticks = 0;
+    QObject::connect(window.Timer, &forms::Timer::timer, &window, [&] { ++ticks; });
     x11::PatternWindow back(0, patternPlace, x11::solid({20, 20}, qRgb(90, 91, 92)));
     x11::movePointer(0, patternPlace + QPoint(5, 5));
+    const int before = ticks;
+    ASSERT_TRUE(x11::waitFor([&] { return ticks > before; }));
+    EXPECT_EQ(channels(), (Channels{90, 91, 92})) << "the first tick after the move";
     EXPECT_TRUE(showsColour({90, 91, 92}));
 }
 
