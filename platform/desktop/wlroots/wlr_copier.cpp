@@ -16,11 +16,12 @@
 
 namespace desktop::wlr {
 
-// Copies asked for at once: one asked at every tick while the last is under way, so that a copy
-// that takes the compositor about two ticks (sway: 20 ms) still brings a new pixel at every tick;
-// each carries the pointer's place it was asked for, and a copy that comes after a newer one is
-// not taken. BENCHMARKS.md holds the figures for one and two.
-constexpr std::size_t copiesInFlight = 2;
+// Copies asked for at once. A copy takes sway about two ticks (20 ms); with two under way (one
+// asked at every tick while the other runs) the colour was no sooner current, as it is taken at
+// the next tick either way, and sway spent up to two fifths more (BENCHMARKS.md): one it is.
+// Each carries the pointer's place it was asked for, and one that comes after a newer one is not
+// taken.
+constexpr std::size_t copiesInFlight = 1;
 
 // One copy of the screen under the pointer, asked for and not yet received.
 struct Copier::Copy
