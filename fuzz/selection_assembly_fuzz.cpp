@@ -32,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             first = qsizetype(i);
     FUZZ_CHECK(chosen == first);
 
-    // The answer: a cap, a way, and properties of the sizes the remaining bytes say.
-    const qsizetype largest = data[1] % 64;
+    // The answer: a cap, a way, and properties of the sizes the remaining bytes say, two bytes
+    // each: small ones, and with the third byte's bit pieces and caps of up to 1 MiB, as holders
+    // send them (a piece of 64 KiB and more is common).
+    const bool large = data[2] & 4;
+    const qsizetype largest = large ? qsizetype(data[1]) << 12 | data[3] << 4 : data[1] % 64;
     const auto oversize =
         data[2] & 1 ? SelectionAssembly::Oversize::KeepStart : SelectionAssembly::Oversize::Refuse;
     const bool inPieces = data[2] & 2;
@@ -41,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     assembly.begin(inPieces);
     QByteArray sent;
     bool whole = false, refused = false;
-    for (std::size_t i = 4 + listLength; i < size && !whole && !refused; ++i) {
-        const qsizetype offered = data[i] % 24;
+    for (std::size_t i = 4 + listLength; i + 1 < size && !whole && !refused; i += 2) {
+        const qsizetype offered =
+            large ? qsizetype(data[i]) << 10 | qsizetype(data[i + 1]) << 2 : data[i] % 24;
         const qsizetype toRead = assembly.toRead(offered);
         if (toRead < 0) {
             refused = true;

@@ -9,6 +9,8 @@
 #include "platform/desktop/portal/portal_screen.h"
 #include "tests/support/testbed.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 
 #include <csignal>
@@ -213,7 +215,12 @@ TEST_F(PortalTest, AScreenCastThatEndsIsNoticedAndAskedForAgain)
     movePointer(300, 200);
     ASSERT_TRUE(showsColour(pictureAt(300, 200)));
 
-    QProcess::execute(u"pkill"_s, {u"-f"_s, u"/usr/libexec/xdg-desktop-portal-gnome"_s});
+    // The test bed's own backend, by the process id its private bus gives for its name: never a
+    // backend of another desktop on the machine.
+    const auto backend = QDBusConnection::sessionBus().interface()->servicePid(
+        u"org.freedesktop.impl.portal.desktop.gnome"_s);
+    ASSERT_TRUE(backend.isValid() && backend.value() > 0) << "the backend has no process on the bus";
+    ASSERT_EQ(::kill(pid_t(backend.value()), SIGKILL), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 10000))
         << "the ended cast was not noticed";
     EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Idle);
