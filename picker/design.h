@@ -110,14 +110,26 @@ inline constexpr QStringView Command2Tip =
 // The message that confirms a copied notation.
 inline constexpr QStringView copiedMessage = u"Скопировано.";
 
-// Names for screen readers, where no caption stands beside the control.
+// Names for screen readers: what each control is; its text stays its value.
 inline constexpr QStringView RName = u"Красный";
 inline constexpr QStringView GName = u"Зелёный";
 inline constexpr QStringView BName = u"Синий";
+inline constexpr QStringView Label5Name = u"Значение красного";
+inline constexpr QStringView Label6Name = u"Значение зелёного";
+inline constexpr QStringView Label7Name = u"Значение синего";
+inline constexpr QStringView Text1Name = u"Десятичное значение цвета";
+inline constexpr QStringView Text2Name = u"Литерал RRGGBB";
+inline constexpr QStringView Text6Name = u"Литерал BBGGRR";
+inline constexpr QStringView Text7Name = u"Цвет в веб-форме";
+inline constexpr QStringView Text9Name = u"Ввод десятичного значения цвета";
+inline constexpr QStringView Text8Name = u"Ввод литерала RRGGBB";
 inline constexpr QStringView Slider1Name = u"Сдвиг рисунка по горизонтали";
 inline constexpr QStringView Slider2Name = u"Сдвиг рисунка по вертикали";
-inline constexpr QStringView Image1Name = Label2Caption; // the caption under the strip
-inline constexpr QStringView Text8Name = Label8Caption;  // RRGGBB, as the column above it
-inline constexpr QStringView Picture2Name = Command2Caption;
+inline constexpr QStringView Image1Name =
+    u"Полоса оттенков: нажмите и ведите мышью, чтобы выбрать цвет";
+inline constexpr QStringView Picture2Name =
+    u"Рисунок из буфера обмена: наведите мышь, чтобы выбрать цвет";
+// What a screen reader is told of a decimal entry the window does not take (it turns red).
+inline constexpr QStringView refusedEntryDescription = u"Значение не принято";
 
 } // namespace design

@@ -144,20 +144,31 @@ void FRM_MIRVAL::setUpDesign()
     // wider than its field.
     for (forms::TextBox *field : {Text1, Text2, Text6, Text7, Text9, Text8})
         field->setShrinkToFit(true);
-    // Screen readers name each field after the caption above it.
+    // Screen readers: each field named for what it holds, its text its value, and each caption
+    // linked to the field below it.
+    const std::pair<forms::TextBox *, QStringView> fieldNames[] = {
+        {Text1, design::Text1Name}, {Text2, design::Text2Name}, {Text6, design::Text6Name},
+        {Text7, design::Text7Name}, {Text9, design::Text9Name}, {Text8, design::Text8Name}};
+    for (auto [field, name] : fieldNames)
+        field->setAccessibleName(name.toString());
     Label4->setBuddy(Text1);
     Label8->setBuddy(Text2);
     Label12->setBuddy(Text6);
     Label1->setBuddy(Text9);
     Label3->setBuddy(Text7);
-    Text8->setAccessibleName(design::Text8Name.toString());
+    Label2->setBuddy(Image1);
 
-    const std::pair<forms::Label *, ColourValue> badges[] = {
-        {Label5, design::badgeRed}, {Label6, design::badgeGreen}, {Label7, design::badgeCyan}};
-    for (auto [badge, tint] : badges) {
+    const std::tuple<forms::Label *, ColourValue, forms::Slider *, QStringView> badges[] = {
+        {Label5, design::badgeRed, R, design::Label5Name},
+        {Label6, design::badgeGreen, G, design::Label6Name},
+        {Label7, design::badgeCyan, B, design::Label7Name}};
+    for (const auto &[badge, tint, channel, name] : badges) {
         badge->setFont(forms::font(design::arial, design::badgeFont));
         badge->setBackColour(tint);
         badge->setBackStyle(forms::Label::Opaque);
+        // Named by its channel, its figure its value, and linked to its slider.
+        badge->setAccessibleName(name.toString());
+        badge->setBuddy(channel);
     }
 
     R->setAccessibleName(design::RName.toString());

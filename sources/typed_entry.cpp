@@ -20,11 +20,15 @@ void TypedEntry::Text9_Change()
 {
     const bool ok = attempt([&] {
         m_window.Text9->setBackColour(design::acceptedEntry);
+        m_window.Text9->setRefused({});
         m_window.MIRVAL_IN(
             failure::require(colour::readDecimalEntry(m_window.Text9->text()), "not a number"));
     });
     if (!ok)
-        attempt([&] { m_window.Text9->setBackColour(design::refusedEntry); });
+        attempt([&] {
+            m_window.Text9->setBackColour(design::refusedEntry);
+            m_window.Text9->setRefused(design::refusedEntryDescription.toString());
+        });
 }
 
 void TypedEntry::Text8_LostFocus()

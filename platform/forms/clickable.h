@@ -4,6 +4,8 @@
 // The click every clickable control raises, in one mechanism.
 #pragma once
 
+#include "platform/forms/box_on_device.h"
+
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -32,11 +34,30 @@ protected:
         if constexpr (!std::is_same_v<Widget, QWidget>)
             Widget::mouseReleaseEvent(event);
         if (std::exchange(m_pressed, false) && event->button() == Qt::LeftButton &&
-            this->rect().contains(event->position().toPoint()))
+            releasedOnIt(placeInWindow(event)))
             emit static_cast<Control *>(this)->click();
     }
 
 private:
+    // Where the event is in the window, unrounded: Qt gives a control its events at the place
+    // rounded to a logical pixel, and the window's place as it came; an event made by hand (by
+    // a test) may give its own place for both.
+    QPointF placeInWindow(const QMouseEvent *event) const
+    {
+        const QPointF fromLocal = this->mapTo(this->window(), event->position());
+        const QPointF scene = event->scenePosition();
+        return (scene - fromLocal).manhattanLength() <= 1 ? scene : fromLocal;
+    }
+
+    // Told by the device pixel under the release, as the control covers device pixels: a place
+    // rounded to a logical pixel falls off its last device row or column at a scale above 1.
+    bool releasedOnIt(QPointF inWindow) const
+    {
+        const BoxOnDevice box{this->devicePixelRatioF(), this->mapTo(this->window(), QPoint(0, 0)),
+                              this->size()};
+        return box.shownDeviceRect().contains(box.devicePixelAt(inWindow));
+    }
+
     bool m_pressed = false;
 };
 

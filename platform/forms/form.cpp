@@ -5,9 +5,12 @@
 
 #include "platform/desktop/colours.h"
 #include "platform/desktop/x11/window_manager.h"
+#include "platform/forms/box_on_device.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
@@ -121,6 +124,72 @@ bool Form::event(QEvent *event)
         windowHandle()->frameMargins() != m_appliedFrame)
         applyOuterGeometry();
     return handled;
+}
+
+// Qt finds the control under the pointer at the pointer's place rounded to a logical pixel, so at
+// a scale above 1 a press on a control's last device row or column reaches the window behind it.
+// The window hands it, and what follows until the button is released, to the control whose
+// device pixels hold it, as the controls of the forms runtime each own their pixels.
+QWidget *Form::controlOnDevicePixel(QPointF inWindow) const
+{
+    const QObjectList &children = this->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto *control = qobject_cast<QWidget *>(*it);
+        if (!control || !control->isVisible() || control->isWindow() ||
+            control->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        const BoxOnDevice box{devicePixelRatioF(), control->pos(), control->size()};
+        if (box.shownDeviceRect().contains(box.devicePixelAt(inWindow)))
+            return control;
+    }
+    return nullptr;
+}
+
+bool Form::forwarded(QMouseEvent *event)
+{
+    // What the control leaves comes back up to the window, which then takes it as its own.
+    if (m_forwarding)
+        return false;
+    QWidget *control = m_pressedControl;
+    if (!control && event->type() == QEvent::MouseButtonPress)
+        m_pressedControl = control = controlOnDevicePixel(event->scenePosition());
+    if (!control)
+        return false;
+    // The window's own place, unrounded: the window is the scene.
+    QMouseEvent handed(event->type(), control->mapFrom(this, event->scenePosition()),
+                       event->scenePosition(), event->globalPosition(), event->button(),
+                       event->buttons(), event->modifiers(), event->pointingDevice());
+    m_forwarding = true;
+    QCoreApplication::sendEvent(control, &handed);
+    m_forwarding = false;
+    if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+        m_pressedControl = nullptr;
+    event->accept();
+    return true;
+}
+
+void Form::mousePressEvent(QMouseEvent *event)
+{
+    if (!forwarded(event))
+        QWidget::mousePressEvent(event);
+}
+
+void Form::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!forwarded(event))
+        QWidget::mouseMoveEvent(event);
+}
+
+void Form::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!forwarded(event))
+        QWidget::mouseReleaseEvent(event);
+}
+
+void Form::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!forwarded(event))
+        QWidget::mouseDoubleClickEvent(event);
 }
 
 void Form::paintEvent(QPaintEvent *event)

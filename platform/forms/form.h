@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
@@ -48,11 +49,19 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void childEvent(QChildEvent *event) override;
 
 private:
     void applyOuterGeometry();
+    // The control whose device pixels hold the place, topmost first; null where none does.
+    QWidget *controlOnDevicePixel(QPointF inWindow) const;
+    // Hands a mouse event that Qt gave the window itself to the control it is on.
+    bool forwarded(QMouseEvent *event);
     QRegion backgroundRegion();
 
     colour::ColourValue m_backColour = 0;
@@ -62,6 +71,8 @@ private:
     TwipRect m_outer;
     bool m_outerPending = false;
     QMargins m_appliedFrame;
+    QPointer<QWidget> m_pressedControl; // where a press the window was given went instead
+    bool m_forwarding = false;
 };
 
 } // namespace forms

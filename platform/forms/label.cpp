@@ -6,12 +6,67 @@
 #include "platform/desktop/colours.h"
 #include "platform/forms/control_support.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace forms {
+namespace {
+
+// What a screen reader is told of a label: for a caption, its text; for one named for what it
+// holds (a badge), that name, with its text as its value and its description; and the control it
+// is the label of, where it has one.
+class LabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit LabelAccessible(Label *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto *label = static_cast<const Label *>(widget());
+        const bool named = !label->accessibleName().isEmpty();
+        switch (kind) {
+        case QAccessible::Name:
+            return named ? label->accessibleName() : label->text();
+        case QAccessible::Value:
+            return label->text();
+        case QAccessible::Description:
+            return named && label->accessibleDescription().isEmpty()
+                       ? label->text()
+                       : label->accessibleDescription();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        const auto *label = static_cast<const Label *>(widget());
+        if ((match & QAccessible::Labelled) && label->buddy()) {
+            if (QAccessibleInterface *buddy = QAccessible::queryAccessibleInterface(label->buddy()))
+                related.append({buddy, QAccessible::Labelled});
+        }
+        return related;
+    }
+};
+
+QAccessibleInterface *labelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(Label::staticMetaObject.className()) && object->isWidgetType())
+        return new LabelAccessible(static_cast<Label *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 Label::Label(QWidget *parent) : LabelBase(parent)
 {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(&labelAccessible);
+        return true;
+    }();
     // Centred across, and written from the top down as the design draws captions: a field
     // placed over a caption's lower part leaves the caption in view.
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -132,6 +132,14 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
+void TextBox::setRefused(const QString &why)
+{
+    // Qt 6.4's screen-reader bridge has no invalid-entry state: the refusal is said by the
+    // field's description, which screen readers read with the field and hear change.
+    if (accessibleDescription() != why)
+        setAccessibleDescription(why);
+}
+
 void TextBox::pasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly())

@@ -41,6 +41,10 @@ public:
 
     // Fails for a value no background takes.
     void setBackColour(colour::ColourValue value);
+
+    // Marks the text as one the window does not take, for screen readers (its description says
+    // `why`), or as taken again (`why` empty).
+    void setRefused(const QString &why);
     colour::ColourValue backColour() const { return m_backColour; }
 
     // A text wider than the field is shown whole in the same face, condensed as far as it needs

@@ -219,7 +219,8 @@ TEST_F(PortalTest, AScreenCastThatEndsIsNoticedAndAskedForAgain)
     // backend of another desktop on the machine.
     const auto backend = QDBusConnection::sessionBus().interface()->servicePid(
         u"org.freedesktop.impl.portal.desktop.gnome"_s);
-    ASSERT_TRUE(backend.isValid() && backend.value() > 0) << "the backend has no process on the bus";
+    ASSERT_TRUE(backend.isValid() && backend.value() > 0)
+        << "the backend has no process on the bus";
     ASSERT_EQ(::kill(pid_t(backend.value()), SIGKILL), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 10000))
         << "the ended cast was not noticed";

@@ -148,6 +148,36 @@ TEST_F(DisplayTest, TheViewerPicksWhatItShowsOnEveryEdgePixel)
     }
 }
 
+// A press and release on any device pixel of a pan slider is its Click, those of its outermost
+// rows and columns too: whether the release is on the control is told by the device pixel
+// under it, at every scale (a release rounded to a logical pixel falls off the last row at 2).
+TEST_F(DisplayTest, APressAndReleaseOnAnEdgeDevicePixelOfAPanSliderIsItsClick)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(1, 2, 3));
+    ASSERT_NO_FATAL_FAILURE(openViewerWith(picture));
+    for (forms::Slider *slider : {window.Slider1, window.Slider2}) {
+        const QRect device = deviceRect(slider, slider->rect());
+        const QPoint centre = device.center();
+        struct Edge
+        {
+            const char *what;
+            QPoint at;
+        };
+        const Edge edges[] = {{"top row", {centre.x(), device.top()}},
+                              {"bottom row", {centre.x(), device.bottom()}},
+                              {"left column", {device.left(), centre.y()}},
+                              {"right column", {device.right(), centre.y()}}};
+        for (const Edge &edge : edges) {
+            SCOPED_TRACE(slider->accessibleName().toStdString() + ", its " + edge.what +
+                         " at scale " + std::to_string(ratio()));
+            QSignalSpy clicked(slider, &forms::Slider::click);
+            clickAt(edge.at);
+            EXPECT_TRUE(!clicked.isEmpty() || clicked.wait(2000)) << "no Click";
+        }
+    }
+}
+
 // Panned as far as it goes either way, a picture larger than the window leaves the three
 // buttons and both pan sliders in view and answering real clicks.
 TEST_F(DisplayTest, ThePanSlidersAndButtonsStayAboveAPannedPicture)

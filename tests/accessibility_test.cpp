@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
+// What a screen reader is told of each control, as a table of what Qt's accessibility interfaces
+// give its screen-reader bridge (AT-SPI on Linux): the role, the name that says what the control
+// is, its value, and the control its caption or badge is the label of; and a decimal entry the
+// window does not take, said as such and taken back once the entry is taken.
+#include "picker_fixture.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAccessibleValueInterface>
+
+using namespace Qt::Literals::StringLiterals;
+using colour::Channels;
+
+namespace {
+
+QAccessibleInterface *accessible(QWidget *control)
+{
+    return QAccessible::queryAccessibleInterface(control);
+}
+
+// The controls an interface names as its labels (Label) or as what it is the label of
+// (Labelled).
+QList<QObject *> related(QAccessibleInterface *face, QAccessible::Relation relation)
+{
+    QList<QObject *> objects;
+    for (const auto &[other, kind] : face->relations(relation)) {
+        if (kind & relation)
+            objects.append(other->object());
+    }
+    return objects;
+}
+
+QString valueOf(QAccessibleInterface *face)
+{
+    if (QAccessibleValueInterface *value = face->valueInterface())
+        return value->currentValue().toString();
+    return face->text(QAccessible::Value);
+}
+
+class AccessibilityTest : public PickerTest
+{};
+
+TEST_F(AccessibilityTest, EachControlSaysWhatItIsAndHoldsItsTextAsItsValue)
+{
+    window.ToRGB(colour::compose(255, 128, 0));
+    struct Row
+    {
+        QWidget *control;
+        QAccessible::Role role;
+        QString name, value;
+        QWidget *labelledBy; // the caption or badge it is labelled by, if any
+    };
+    const Row rows[] = {
+        {window.R, QAccessible::Slider, u"Красный"_s, u"255"_s, window.Label5},
+        {window.G, QAccessible::Slider, u"Зелёный"_s, u"128"_s, window.Label6},
+        {window.B, QAccessible::Slider, u"Синий"_s, u"0"_s, window.Label7},
+        {window.Label5, QAccessible::StaticText, u"Значение красного"_s, u"255"_s, nullptr},
+        {window.Label6, QAccessible::StaticText, u"Значение зелёного"_s, u"128"_s, nullptr},
+        {window.Label7, QAccessible::StaticText, u"Значение синего"_s, u"0"_s, nullptr},
+        {window.Text1, QAccessible::EditableText, u"Десятичное значение цвета"_s, u"33023"_s,
+         window.Label4},
+        {window.Text2, QAccessible::EditableText, u"Литерал RRGGBB"_s, u"&H00FF8000&"_s,
+         window.Label8},
+        {window.Text6, QAccessible::EditableText, u"Литерал BBGGRR"_s, u"&H000080FF&"_s,
+         window.Label12},
+        {window.Text7, QAccessible::EditableText, u"Цвет в веб-форме"_s, u"#FF8000"_s,
+         window.Label3},
+        {window.Text9,
+         QAccessible::EditableText,
+         u"Ввод десятичного значения цвета"_s,
+         {},
+         window.Label1},
+        {window.Text8, QAccessible::EditableText, u"Ввод литерала RRGGBB"_s, {}, nullptr},
+        {window.Image1,
+         QAccessible::Client,
+         u"Полоса оттенков: нажмите и ведите мышью, чтобы выбрать цвет"_s,
+         {},
+         window.Label2},
+        {window.Picture2,
+         QAccessible::Client,
+         u"Рисунок из буфера обмена: наведите мышь, чтобы выбрать цвет"_s,
+         {},
+         nullptr},
+        {window.Label4, QAccessible::StaticText, u"BackColor"_s, u"BackColor"_s, nullptr},
+        {window.Command, QAccessible::Button, u"С экрана"_s, {}, nullptr},
+    };
+    for (const Row &row : rows) {
+        QAccessibleInterface *face = accessible(row.control);
+        ASSERT_TRUE(face) << row.name.toStdString();
+        SCOPED_TRACE(row.control->objectName().toStdString() + " " + row.name.toStdString());
+        EXPECT_EQ(face->role(), row.role);
+        EXPECT_EQ(face->text(QAccessible::Name), row.name);
+        EXPECT_EQ(valueOf(face), row.value);
+        const QList<QObject *> labels = related(face, QAccessible::Label);
+        if (row.labelledBy) {
+            EXPECT_TRUE(labels.contains(row.labelledBy)) << "labelled by its caption or badge";
+            // And the other way round: the caption or badge is the label of the control.
+            EXPECT_TRUE(
+                related(accessible(row.labelledBy), QAccessible::Labelled).contains(row.control));
+        }
+    }
+    // The badges' figures are what a screen reader reads after their names.
+    EXPECT_EQ(accessible(window.Label6)->text(QAccessible::Description), u"128"_s);
+}
+
+TEST_F(AccessibilityTest, ARefusedEntryIsSaidAndTakenBackOnceTaken)
+{
+    QAccessibleInterface *entry = accessible(window.Text9);
+    ASSERT_TRUE(entry);
+    // Its description is its tooltip until it refuses a value.
+    const QString tip = window.Text9->toolTip();
+    EXPECT_EQ(entry->text(QAccessible::Description), tip);
+    window.Text9->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(window.Text9, u"abc"_s);
+    EXPECT_EQ(entry->text(QAccessible::Description), u"Значение не принято"_s);
+    window.Text9->clear();
+    QTest::keyClicks(window.Text9, u"255"_s);
+    EXPECT_EQ(entry->text(QAccessible::Description), tip) << "taken: said no more";
+    EXPECT_EQ(channels(), (Channels{255, 0, 0}));
+}
+
+} // namespace
