@@ -3,7 +3,10 @@
 
 // An X11 selection's data in one of the formats wanted, read over a connection of the reader's
 // own so that the program holding the selection answers in events while the event loop runs on.
+// The conversation with the holder is a SelectionTransfer's; this is its X server and its timers.
 #pragma once
+
+#include "platform/desktop/clipboard/selection_transfer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -11,18 +14,15 @@
 #include <QObject>
 #include <QTimer>
 
-#include "platform/desktop/decoders/selection_assembly.h"
-
 #include <xcb/xcb.h>
 
-#include <cstdint>
-#include <vector>
+#include <memory>
 
 class QSocketNotifier;
 
 namespace desktop {
 
-class X11ClipboardReader final : public QObject
+class X11ClipboardReader final : public QObject, private SelectionTransfer::Peer
 {
     Q_OBJECT
 
@@ -53,63 +53,37 @@ signals:
     void finished(qsizetype format, const QByteArray &data);
 
 private:
-    enum class Step
-    {
-        Idle,
-        Formats, // the list of formats asked for
-        Data,    // the data of the chosen format asked for
-    };
+    using Window = SelectionTransfer::Window;
+    using Atom = SelectionTransfer::Atom;
+    using Head = SelectionTransfer::Peer::Head;
+    using Piece = SelectionTransfer::Peer::Piece;
 
     // Runs what the socket notifier or a timer calls: the desktop's entries into the reader.
     template<typename Steps> void handleAnswer(Steps &&steps);
     void readEvents();
     void handle(const xcb_generic_event_t *event);
-    // The requestor window of the read under way, made anew.
-    void newWindow();
-    void ask(xcb_atom_t target);
-    // Reads the property the holder has set, in pieces with the event loop running in between,
-    // then hands it to propertyRead().
-    void startPropertyRead();
-    void readNextPiece();
-    void propertyRead(QByteArray value);
-    void received(const QByteArray &data);
-    void end(qsizetype format, const QByteArray &data);
-    // An answer the read no longer wants (cut at the cap, refused, superseded, or late), taken to
-    // its end on its own window and thrown away, so that its holder, which may be sending it in
-    // pieces, is never left waiting.
-    void handOver();
-    void drain(xcb_window_t window, bool inPieces);
-    bool drainEvent(const xcb_generic_event_t *event);
-    void endDrain(xcb_window_t window);
+
+    // What the transfer asks of the server and the event loop.
+    Window createWindow() override;
+    void destroyWindow(Window window) override;
+    void convert(Window window, Atom target) override;
+    std::optional<Head> head(Window window) override;
+    std::optional<Piece> piece(Window window, std::uint32_t offset, std::uint32_t units) override;
+    void deleteProperty(Window window) override;
+    void startPatience(Window window) override;
+    void stopPatience(Window window) override;
+    void readLater() override;
+    void cancelReadLater() override;
+    void ended(qsizetype format, const QByteArray &data) override;
 
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = 0;
-    xcb_window_t m_window = 0; // the requestor of the read under way
-    xcb_atom_t m_selection = 0, m_targets = 0, m_incr = 0, m_property = 0;
-    std::vector<xcb_atom_t> m_wanted; // XCB_ATOM_NONE where the server knows no such name
-    SelectionAssembly m_assembly;
-    struct Drain
-    {
-        QTimer *patience = nullptr;
-        bool inPieces = false;
-    };
-    QHash<xcb_window_t, Drain> m_drains;
-    bool m_outstanding = false;       // the holder may still write its answer to m_window
-    bool m_piecesOutstanding = false; // and it sends it in pieces
-
+    xcb_atom_t m_selection = 0, m_property = 0;
+    std::unique_ptr<SelectionTransfer> m_transfer;
     QSocketNotifier *m_notifier = nullptr;
-    QTimer m_patience;
+    int m_patienceMs;
+    QHash<Window, QTimer *> m_patience; // the read's (0) and each drain's
     QTimer m_nextPiece;
-    Step m_step = Step::Idle;
-    xcb_atom_t m_asked = 0;  // the target asked for
-    qsizetype m_chosen = -1; // its index in m_wanted
-    struct
-    {
-        bool active = false;
-        std::uint32_t offset = 0; // in 32-bit units, as the protocol counts
-        std::uint32_t remaining = 0;
-        QByteArray value;
-    } m_reading;
 };
 
 } // namespace desktop
