@@ -74,6 +74,8 @@ X11ClipboardReader::~X11ClipboardReader()
 
 void X11ClipboardReader::read()
 {
+    if (!m_transfer)
+        return; // no X server: nothing to read from
     const auto owner = take(&xcb_get_selection_owner_reply, m_connection,
                             xcb_get_selection_owner(m_connection, m_selection));
     m_transfer->read(owner && owner->owner != XCB_NONE);
@@ -83,7 +85,8 @@ void X11ClipboardReader::read()
 
 void X11ClipboardReader::cancel()
 {
-    m_transfer->cancel();
+    if (m_transfer)
+        m_transfer->cancel();
 }
 
 void X11ClipboardReader::readEvents()
