@@ -168,6 +168,9 @@ TEST_F(ViewerTest, AnUnreadablePictureLeavesTheViewerAsItWas)
     EXPECT_EQ(window.Picture2->geometry().size(), QSize(4, 3)) << "keeps its picture";
 }
 
+// Qt's colour dialog, which the picker opens on every desktop but Windows (Windows' own is
+// tested under tests/windows).
+#ifndef Q_OS_WIN
 TEST_F(ViewerTest, PaletteOpensAtTheCurrentColourAndAppliesTheChoice)
 {
     openViewerWith(fixture());
@@ -239,6 +242,7 @@ TEST_F(ViewerTest, CancellingThePaletteChangesNothingMore)
     EXPECT_TRUE(window.Picture2->isVisible());
     EXPECT_FALSE(window.Slider1->isVisible()) << "hidden before the dialog opened";
 }
+#endif
 
 TEST_F(ViewerTest, AnEditedDecimalNotationKeepsThePaletteClosed)
 {

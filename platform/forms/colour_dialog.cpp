@@ -9,6 +9,10 @@
 #include <QColorDialog>
 #include <QSettings>
 
+#ifdef Q_OS_WIN
+#include "platform/desktop/windows/windows_colour_dialog.h"
+#endif
+
 namespace forms {
 namespace {
 
@@ -37,12 +41,22 @@ void ColourDialog::showColour()
     // A value no background takes still names a colour: that of its low 24 bits.
     const QColor initial =
         desktop::shownColour(m_colour).value_or(desktop::toQColor(colour::split(m_colour)));
-    // Qt's own dialog, the same on every desktop; the dialog object lives only while it is open.
-    QColorDialog dialog(initial, qobject_cast<QWidget *>(parent()));
+    auto *owner = qobject_cast<QWidget *>(parent());
+#ifdef Q_OS_WIN
+    // Windows' common colour dialog, owned by the window, which it disables while it is open.
+    const auto chosen = desktop::chooseWindowsColour(owner ? owner->window()->winId() : 0,
+                                                     desktop::fromQColor(initial), m_custom);
+    if (!chosen)
+        failure::fail("the colour dialog was cancelled");
+    m_colour = *chosen;
+#else
+    // Qt's own dialog on the other desktops; the dialog object lives only while it is open.
+    QColorDialog dialog(initial, owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         failure::fail("the colour dialog was cancelled");
     m_colour = desktop::fromQColor(dialog.selectedColor());
+#endif
 }
 
 } // namespace forms

@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: 2026 MIRVAL developers
 
 // The colour dialog: modal, opened at a given colour, reporting a chosen colour or a cancel.
+// On Windows it is Windows' own colour dialog; elsewhere Qt's. Either keeps its custom colours in
+// memory for the run only.
 #pragma once
 
 #include "colour/colour.h"
 
 #include <QObject>
+
+#include <array>
 
 class QWidget;
 
@@ -26,8 +30,19 @@ public:
     // colour(); a cancel fails, leaving colour() as it was.
     void showColour();
 
+#ifdef Q_OS_WIN
+    // What the user added to Windows' dialog's custom colours during the run.
+    const std::array<colour::ColourValue, 16> &customColours() const
+    {
+        return m_custom;
+    }
+#endif
+
 private:
     colour::ColourValue m_colour = 0;
+#ifdef Q_OS_WIN
+    std::array<colour::ColourValue, 16> m_custom{};
+#endif
 };
 
 } // namespace forms
