@@ -169,7 +169,9 @@ TEST_F(PickerTest, EveryTextIsShownWhole)
         cases.push_back({button, button->text(), button->width() - 8.0, double(button->height())});
 
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.control->metaObject()->className() + (" " + c.text.toStdString()));
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(QLatin1StringView(c.control->metaObject()->className()), c.text)
+                         .toStdString());
         const QFontMetricsF metrics(c.control->font(), c.control);
         EXPECT_LE(metrics.horizontalAdvance(c.text), c.room);
         EXPECT_LE(metrics.height(), c.height);

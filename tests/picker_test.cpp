@@ -253,9 +253,51 @@ TEST_F(PickerTest, KeyboardStepsChangeTheChannel)
     QTest::keyClick(window.G, Qt::Key_Left);
     EXPECT_EQ(window.G->value(), 242);
     QTest::keyClick(window.G, Qt::Key_PageDown);
+#ifdef Q_OS_WIN
+    EXPECT_EQ(window.G->value(), 247);
+    EXPECT_EQ(window.Label6->text(), u"247"_s);
+    EXPECT_EQ(window.Text7->text(), u"#F3F7F3"_s);
+#else
     EXPECT_EQ(window.G->value(), 237);
     EXPECT_EQ(window.Label6->text(), u"237"_s);
     EXPECT_EQ(window.Text7->text(), u"#F3EDF3"_s);
+#endif
+}
+
+// Each key's step, on a horizontal channel slider and on the vertical pan slider: on Windows as
+// Windows' trackbar steps (Up and Page Up lower the value), elsewhere as Qt's sliders do (there
+// Up and Page Up raise a horizontal slider's value; a vertical one's follows the arrow).
+TEST_F(PickerTest, EachKeyStepsTheWayTheDesktopsSlidersDo)
+{
+    struct Case
+    {
+        Qt::Key key;
+        int horizontal, vertical; // the value after the key, from 100
+    };
+#ifdef Q_OS_WIN
+    const Case cases[] = {{Qt::Key_Left, 99, 99},   {Qt::Key_Right, 101, 101},
+                          {Qt::Key_Up, 99, 99},     {Qt::Key_Down, 101, 101},
+                          {Qt::Key_PageUp, 95, 95}, {Qt::Key_PageDown, 105, 105},
+                          {Qt::Key_Home, 0, 0},     {Qt::Key_End, 255, 1000}};
+#else
+    const Case cases[] = {{Qt::Key_Left, 99, 101},   {Qt::Key_Right, 101, 99},
+                          {Qt::Key_Up, 101, 99},     {Qt::Key_Down, 99, 101},
+                          {Qt::Key_PageUp, 105, 95}, {Qt::Key_PageDown, 95, 105},
+                          {Qt::Key_Home, 0, 0},      {Qt::Key_End, 255, 1000}};
+#endif
+    window.Slider2->setMaximum(1000);
+    window.Slider2->show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        window.G->setValue(100);
+        window.G->setFocus();
+        QTest::keyClick(window.G, c.key);
+        EXPECT_EQ(window.G->value(), c.horizontal);
+        window.Slider2->setValue(100);
+        window.Slider2->setFocus();
+        QTest::keyClick(window.Slider2, c.key);
+        EXPECT_EQ(window.Slider2->value(), c.vertical);
+    }
 }
 
 TEST_F(PickerTest, ReturnOrEnterOnAFocusedButtonPressesIt)

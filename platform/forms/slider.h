@@ -17,7 +17,8 @@ using SliderBase = Clickable<Slider, QSlider>;
 // changes the value, by the program, the keyboard or the release of a dragged thumb, and only
 // when the value really changes; scroll() is raised for every step of a drag, while
 // sliderPosition() already holds the dragged place and value() still the committed one.
-// click() follows a mouse press and release on the slider; keyboard steps raise none.
+// click() follows a mouse press and release on the slider; keyboard steps raise none. On Windows
+// the keys step as Windows' own trackbar does, elsewhere as Qt's sliders do.
 class Slider final : public SliderBase
 {
     Q_OBJECT
@@ -36,6 +37,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
+#ifdef Q_OS_WIN
+    void keyPressEvent(QKeyEvent *event) override;
+#endif
 
 private:
     QRect thumbAt(int position) const;
