@@ -14,6 +14,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace colour;
 using desktop::WindowsScreen;
 
@@ -48,6 +51,44 @@ QRect primaryMonitor()
     return QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
+// The physical rectangles of every monitor, as the system lists them.
+std::vector<QRect> monitors()
+{
+    std::vector<QRect> found;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<QRect> *>(list)->push_back(
+                QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1)));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The physical rectangle of the whole desktop: every monitor's, and what lies between them.
+QRect virtualScreen()
+{
+    return QRect(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+// Places of the desktop's rectangle that no monitor shows: the corners of what the monitors
+// leave of it, and its middle.
+std::vector<QPoint> deadPlaces()
+{
+    const QRect desktop = virtualScreen();
+    const std::vector<QRect> shown = monitors();
+    std::vector<QPoint> dead;
+    for (int y = desktop.top(); y <= desktop.bottom(); y += 8)
+        for (int x = desktop.left(); x <= desktop.right(); x += 8) {
+            const QPoint p(x, y);
+            if (std::none_of(shown.begin(), shown.end(), [&](QRect m) { return m.contains(p); }))
+                dead.push_back(p);
+        }
+    return dead;
+}
+
 class WindowsSampling : public ::testing::Test
 {
 protected:
@@ -58,6 +99,11 @@ protected:
         // The scale Qt takes from the system's DPI.
         const int dpi = qEnvironmentVariableIntValue("MIRVAL_DPI");
         ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), dpi / 96.0) << dpi;
+        // As many monitors as the test bed gave Wine (run-on-wine --xinerama).
+        const int expected = qEnvironmentVariableIsSet("MIRVAL_MONITORS")
+                                 ? qEnvironmentVariableIntValue("MIRVAL_MONITORS")
+                                 : 1;
+        ASSERT_EQ(int(monitors().size()), expected);
     }
     const Checker pattern = checker();
     WindowsScreen reader;
@@ -82,6 +128,33 @@ TEST_F(WindowsSampling, EveryPhysicalPixelOfTheDesktopIsReadExactly)
     }
     // Outside every monitor there is no pixel.
     EXPECT_EQ(WindowsScreen::pixel(monitor.bottomRight() + QPoint(1, 1)), std::nullopt);
+}
+
+// Every monitor's corners, the second monitor's too; where no monitor shows the desktop's
+// rectangle (beside a smaller monitor) there is no pixel, whatever the system's device context
+// answers there.
+TEST_F(WindowsSampling, EveryMonitorsCornersAreReadAndNothingBesideThem)
+{
+    for (const QRect monitor : monitors()) {
+        SCOPED_TRACE(QStringLiteral("monitor %1,%2 %3x%4")
+                         .arg(monitor.x())
+                         .arg(monitor.y())
+                         .arg(monitor.width())
+                         .arg(monitor.height())
+                         .toStdString());
+        for (const QPoint corner :
+             {monitor.topLeft(), monitor.topRight() - QPoint(3, 0),
+              monitor.bottomLeft() - QPoint(0, 3), monitor.bottomRight() - QPoint(3, 3)})
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx) {
+                    const QPoint p = corner + QPoint(dx, dy);
+                    movePointer(p);
+                    ASSERT_EQ(WindowsScreen::cursorPos(), p);
+                    ASSERT_EQ(reader.pixelUnderPointer(), pattern.at(p)) << p.x() << "," << p.y();
+                }
+    }
+    for (const QPoint p : deadPlaces())
+        ASSERT_EQ(WindowsScreen::pixel(p), std::nullopt) << p.x() << "," << p.y();
 }
 
 TEST_F(WindowsSampling, WindowsOfKnownColoursAreReadExactly)
@@ -140,6 +213,17 @@ TEST_F(WindowsSampling, ThePickerShowsThePixelUnderThePointer)
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.Text1->text() == decimal; }, 2000))
             << "at " << p.x() << "," << p.y() << " shows " << window.Text1->text().toStdString()
             << ", not " << decimal.toStdString();
+    }
+    // Where no monitor shows, the picker reads nothing, and its colour stays.
+    const std::vector<QPoint> dead = deadPlaces();
+    for (std::size_t i = 0; i < dead.size(); i += std::max<std::size_t>(1, dead.size() / 8)) {
+        const QPoint p = dead[i];
+        movePointer(p);
+        if (WindowsScreen::cursorPos() != p)
+            continue; // the system keeps the pointer on a monitor
+        const QString before = window.Text1->text();
+        letTicksPass(10);
+        EXPECT_EQ(window.Text1->text(), before) << "at " << p.x() << "," << p.y();
     }
     window.setSampling(false);
 }

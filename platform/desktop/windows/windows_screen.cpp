@@ -17,6 +17,11 @@ std::optional<QPoint> WindowsScreen::cursorPos()
 
 std::optional<colour::ColourValue> WindowsScreen::pixel(QPoint position)
 {
+    // Only a place on a monitor has a pixel: beside a smaller monitor, in the part of the
+    // desktop's rectangle that no monitor shows, the device context answers with whatever it
+    // holds (Wine's with changing junk) rather than CLR_INVALID.
+    if (!MonitorFromPoint(POINT{position.x(), position.y()}, MONITOR_DEFAULTTONULL))
+        return std::nullopt;
     // The device context of the whole desktop, whose origin is the primary monitor's corner.
     HDC screen = GetDC(nullptr);
     if (!screen)
