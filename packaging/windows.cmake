@@ -91,12 +91,12 @@ install(CODE "
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_FILE_NAME mirval-${PROJECT_VERSION}-windows-x64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY MIRVAL)
-set(CPACK_PACKAGE_EXECUTABLES mirval ${MIRVAL_TITLE}) # the Start-menu entry
-set(CPACK_NSIS_DISPLAY_NAME ${MIRVAL_TITLE})
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY MIRVAL) # the key of its entry in "Apps"
+# The installer is the project's own NSIS script (NSIS.template.in here), which installs for the
+# user and needs no administrator; these name what it installs.
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+set(CPACK_NSIS_DISPLAY_NAME ${MIRVAL_TITLE}) # the Start-menu shortcut and the "Apps" entry
 set(CPACK_NSIS_PACKAGE_NAME ${MIRVAL_TITLE})
 set(CPACK_NSIS_INSTALLED_ICON_NAME mirval.exe)
 set(CPACK_NSIS_MUI_ICON ${MIRVAL_IMAGES}/mirval.ico)
 set(CPACK_NSIS_MUI_UNIICON ${MIRVAL_IMAGES}/mirval.ico)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN mirval.exe)

@@ -42,8 +42,8 @@ std::optional<std::string> manifestOf(const std::wstring &file)
 
 struct Version
 {
-    std::string fixedFile, fixedProduct;         // from the fixed part, "a.b.c.d"
-    std::vector<std::pair<int, int>> languages;  // language and code page of each string table
+    std::string fixedFile, fixedProduct;        // from the fixed part, "a.b.c.d"
+    std::vector<std::pair<int, int>> languages; // language and code page of each string table
     std::wstring description, product, fileVersion, productVersion;
 };
 
