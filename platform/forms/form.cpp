@@ -4,6 +4,9 @@
 #include "platform/forms/form.h"
 
 #include "platform/desktop/colours.h"
+#ifdef Q_OS_WIN
+#include "platform/desktop/windows/windows_frame.h"
+#endif
 #include "platform/desktop/x11/window_manager.h"
 #include "platform/forms/box_on_device.h"
 
@@ -85,6 +88,22 @@ void Form::setOuterGeometry(const TwipRect &twips)
 
 void Form::applyOuterGeometry()
 {
+#ifdef Q_OS_WIN
+    // Windows keeps the outer rectangle itself, frame and invisible borders included: once the
+    // window is shown it is given that rectangle, in device pixels, edges rounded. Before, Qt
+    // would put its own client area back when it shows the window.
+    if (windowHandle() && windowHandle()->isVisible()) {
+        const qreal ratio = devicePixelRatioF();
+        const auto device = [ratio](double twips) { return qRound(twips / twipsPerPixel * ratio); };
+        const int left = device(m_outer.left), top = device(m_outer.top);
+        const QRect outer(left, top, device(m_outer.left + m_outer.width) - left,
+                          device(m_outer.top + m_outer.height) - top);
+        desktop::placeWindowsOuter(winId(), outer);
+        m_appliedFrame = windowHandle()->frameMargins();
+        m_outerPending = false;
+        return;
+    }
+#endif
     const QRect outer = m_outer.toPixels();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     m_appliedFrame = frame;
@@ -111,6 +130,12 @@ void Form::setVisible(bool visible)
         emit load();
     }
     QWidget::setVisible(visible);
+#ifdef Q_OS_WIN
+    // Shown, the window is framed, and Qt has placed its client area: now the outer rectangle is
+    // given to Windows, before anything is painted.
+    if (visible && m_outerPending && windowState() == Qt::WindowNoState)
+        applyOuterGeometry();
+#endif
 }
 
 bool Form::event(QEvent *event)
@@ -118,11 +143,13 @@ bool Form::event(QEvent *event)
     if (event->type() == QEvent::Resize)
         m_backgroundRegion.reset();
     const bool handled = QWidget::event(event);
+#ifndef Q_OS_WIN
     // The window manager's frame arrives with the first move after mapping.
     if (m_outerPending && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
         windowState() == Qt::WindowNoState && windowHandle() &&
         windowHandle()->frameMargins() != m_appliedFrame)
         applyOuterGeometry();
+#endif
     return handled;
 }
 
