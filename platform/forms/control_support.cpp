@@ -5,6 +5,8 @@
 
 #include "platform/forms/twips.h"
 
+#include <QEnterEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -33,6 +35,13 @@ QPointF exactPosition(const QWidget *control, const QMouseEvent *event)
         event->scenePosition() - QPointF(control->mapTo(control->window(), QPoint(0, 0)));
     const QPointF offset = exact - event->position();
     return qAbs(offset.x()) < 1 && qAbs(offset.y()) < 1 ? exact : event->position();
+}
+
+QMouseEvent moveOfEnter(const QEnterEvent *event)
+{
+    return QMouseEvent(QEvent::MouseMove, event->position(), event->scenePosition(),
+                       event->globalPosition(), Qt::NoButton, QGuiApplication::mouseButtons(),
+                       QGuiApplication::keyboardModifiers(), event->pointingDevice());
 }
 
 QPointF pixelCentre(const QWidget *control, QPointF windowPosition)

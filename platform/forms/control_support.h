@@ -6,10 +6,11 @@
 #pragma once
 
 #include <QColor>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointF>
 
-class QMouseEvent;
+class QEnterEvent;
 class QWidget;
 
 namespace forms {
@@ -30,5 +31,11 @@ QPointF pixelCentre(const QWidget *control, QPointF windowPosition);
 
 // The centre of the device pixel under the pointer of a movement over the control.
 QPointF pixelUnder(const QWidget *control, const QMouseEvent *event);
+
+// The movement an enter came from. On Windows the move that brings the pointer back into the
+// window reaches the control under it as an enter alone (Qt drops the move at the enter's
+// place), where Windows' own controls see a mouse move; a control that reports every movement
+// takes the enter as that move, with the buttons held now.
+QMouseEvent moveOfEnter(const QEnterEvent *event);
 
 } // namespace forms

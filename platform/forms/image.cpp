@@ -41,4 +41,13 @@ void Image::mouseMoveEvent(QMouseEvent *event)
     emit mouseMove(event->buttons(), toTwips(exactPosition(this, event)));
 }
 
+#ifdef Q_OS_WIN
+void Image::enterEvent(QEnterEvent *event)
+{
+    ImageBase::enterEvent(event);
+    QMouseEvent moved = moveOfEnter(event);
+    mouseMoveEvent(&moved);
+}
+#endif
+
 } // namespace forms

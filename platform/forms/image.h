@@ -32,6 +32,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+#ifdef Q_OS_WIN
+    void enterEvent(QEnterEvent *event) override;
+#endif
 
 private:
     QImage m_picture;

@@ -177,4 +177,13 @@ void PictureBox::mouseMoveEvent(QMouseEvent *event)
         emit mouseMove(event->buttons(), toTwips(at));
 }
 
+#ifdef Q_OS_WIN
+void PictureBox::enterEvent(QEnterEvent *event)
+{
+    PictureBoxBase::enterEvent(event);
+    QMouseEvent moved = moveOfEnter(event);
+    mouseMoveEvent(&moved);
+}
+#endif
+
 } // namespace forms

@@ -53,6 +53,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+#ifdef Q_OS_WIN
+    void enterEvent(QEnterEvent *event) override;
+#endif
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
