@@ -17,15 +17,18 @@
 #if MIRVAL_HAVE_XCB
 #include "platform/desktop/clipboard/x11_clipboard.h"
 #endif
+#ifdef Q_OS_WIN
+#include "platform/desktop/windows/windows_clipboard.h"
+#endif
 
 namespace desktop {
 namespace {
 
+// The most a holder may send for a picture: beyond it no picture could be held anyway.
+[[maybe_unused]] constexpr qsizetype largestPicture = 256 * 1024 * 1024;
+
 #if MIRVAL_HAVE_XCB
 // What only the X11 readers use.
-
-// The most a holder may send for a picture: beyond it no picture could be held anyway.
-constexpr qsizetype largestPicture = 256 * 1024 * 1024;
 
 // Picture formats in the order they are asked for: lossless and widely offered first.
 QList<QByteArray> wantedPictureTypes()
@@ -123,14 +126,35 @@ void ClipboardPictureReader::read()
         }))
         return;
 #endif
+#ifdef Q_OS_WIN
+    if (!QGuiApplication::clipboard()->ownsClipboard()) {
+        readFromWindows();
+        return;
+    }
+#endif
     emit finished(qtClipboardPicture());
 }
 
 namespace {
 
+// Whether every pixel of `picture` is fully transparent.
+bool alphaIsZeroEverywhere(const QImage &picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 // The picture in `data`, drawn over `background` where it has transparent parts and a
 // background is set; null where it cannot be decoded or held.
-QImage decodedPicture(const QByteArray &data, const QByteArray &format, const QColor &background)
+QImage decodedPicture(const QByteArray &data, const QByteArray &format, const QColor &background,
+                      bool zeroAlphaIsOpaque = false)
 {
     QImage picture;
     failure::attempt([&] {
@@ -143,6 +167,8 @@ QImage decodedPicture(const QByteArray &data, const QByteArray &format, const QC
         picture = reader.read();
         if (picture.isNull())
             return;
+        if (zeroAlphaIsOpaque && picture.hasAlphaChannel() && alphaIsZeroEverywhere(picture))
+            picture = picture.convertToFormat(QImage::Format_RGB32);
         // Drawn here over the background it is shown on, so that the window's thread only takes
         // it: a large picture would keep the window waiting for a good part of a second.
         if (picture.hasAlphaChannel() && background.isValid()) {
@@ -205,6 +231,37 @@ void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
     else
         job();
 }
+
+#ifdef Q_OS_WIN
+void ClipboardPictureReader::readFromWindows()
+{
+    // The holder renders what it offers while the clipboard is read, for as long as it takes:
+    // the reading and the decoding are done on the reader's own thread, and the picture handed
+    // over in the window's thread unless a newer read has begun meanwhile. What Windows' own
+    // formats do not hold, Qt's reader is asked for, in the window's thread.
+    const quint64 read = m_reads;
+    auto job = [this, read, background = m_background] {
+        WindowsClipboardPicture found;
+        found.state = WindowsClipboardPicture::State::Refused; // unless it is read
+        failure::attempt([&] { found = readWindowsClipboardPicture(largestPicture); });
+        QImage picture;
+        if (found.state == WindowsClipboardPicture::State::Picture)
+            picture = decodedPicture(found.data, found.format, background, found.fromBitmap);
+        const bool askQt = found.state == WindowsClipboardPicture::State::None;
+        QMetaObject::invokeMethod(
+            this,
+            [this, read, picture, askQt] {
+                if (read == m_reads)
+                    emit finished(askQt ? qtClipboardPicture() : picture);
+            },
+            Qt::QueuedConnection);
+    };
+    if (decodingThread())
+        QMetaObject::invokeMethod(m_decoderContext, std::move(job), Qt::QueuedConnection);
+    else
+        job();
+}
+#endif
 
 ClipboardTextReader::ClipboardTextReader(qsizetype longest, QObject *parent)
     : QObject(parent), m_longest(longest)

@@ -51,6 +51,10 @@ signals:
 
 private:
     void decode(QByteArray data, QByteArray format);
+#ifdef Q_OS_WIN
+    // Reads and decodes what Windows programs put on the clipboard, off the window's thread.
+    void readFromWindows();
+#endif
     // The decoding thread, started on first use; false where none can be had.
     bool decodingThread();
 
