@@ -13,6 +13,7 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -92,16 +93,18 @@ void Form::applyOuterGeometry()
     // Windows keeps the outer rectangle itself, frame and invisible borders included: once the
     // window is shown it is given that rectangle, in device pixels, edges rounded. Before, Qt
     // would put its own client area back when it shows the window.
-    if (windowHandle() && windowHandle()->isVisible()) {
+    if (QGuiApplication::platformName() == QLatin1String("windows") && windowHandle() &&
+        windowHandle()->isVisible()) {
         const qreal ratio = devicePixelRatioF();
         const auto device = [ratio](double twips) { return qRound(twips / twipsPerPixel * ratio); };
         const int left = device(m_outer.left), top = device(m_outer.top);
         const QRect outer(left, top, device(m_outer.left + m_outer.width) - left,
                           device(m_outer.top + m_outer.height) - top);
-        desktop::placeWindowsOuter(winId(), outer);
-        m_appliedFrame = windowHandle()->frameMargins();
-        m_outerPending = false;
-        return;
+        if (desktop::placeWindowsOuter(winId(), outer)) {
+            m_appliedFrame = windowHandle()->frameMargins();
+            m_outerPending = false;
+            return;
+        }
     }
 #endif
     const QRect outer = m_outer.toPixels();

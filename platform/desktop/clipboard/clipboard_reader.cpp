@@ -127,7 +127,9 @@ void ClipboardPictureReader::read()
         return;
 #endif
 #ifdef Q_OS_WIN
-    if (!QGuiApplication::clipboard()->ownsClipboard()) {
+    // On Windows' own platform the clipboard is the system's (the offscreen one is Qt's own).
+    if (QGuiApplication::platformName() == QLatin1String("windows") &&
+        !QGuiApplication::clipboard()->ownsClipboard()) {
         readFromWindows();
         return;
     }
