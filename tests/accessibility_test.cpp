@@ -54,6 +54,7 @@ TEST_F(AccessibilityTest, EachControlSaysWhatItIsAndHoldsItsTextAsItsValue)
         QWidget *labelledBy; // the caption or badge it is labelled by, if any
     };
     const Row rows[] = {
+        {&window, QAccessible::Window, u"ver.1.0.48"_s, {}, nullptr},
         {window.R, QAccessible::Slider, u"Красный"_s, u"255"_s, window.Label5},
         {window.G, QAccessible::Slider, u"Зелёный"_s, u"128"_s, window.Label6},
         {window.B, QAccessible::Slider, u"Синий"_s, u"0"_s, window.Label7},

@@ -10,6 +10,8 @@
 #include "platform/desktop/x11/window_manager.h"
 #include "platform/forms/box_on_device.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,9 +23,25 @@
 #include <QWindow>
 
 namespace forms {
+namespace {
+
+// A screen reader is told the form is a window (a frame, in AT-SPI's words), whose name is its
+// caption; Qt would call a plain widget a client area.
+QAccessibleInterface *formAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(Form::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 Form::Form(const QFont &font, QWidget *parent) : QWidget(parent)
 {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(&formAccessible);
+        return true;
+    }();
     setFont(font);
     // The background is painted here from the colour value; Qt's own fill would only be painted
     // over again.
