@@ -119,7 +119,6 @@ void Form::applyOuterGeometry()
         const QRect outer(left, top, device(m_outer.left + m_outer.width) - left,
                           device(m_outer.top + m_outer.height) - top);
         if (desktop::placeWindowsOuter(winId(), outer)) {
-            m_appliedFrame = windowHandle()->frameMargins();
             m_outerPending = false;
             return;
         }

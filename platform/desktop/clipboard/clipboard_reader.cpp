@@ -214,17 +214,22 @@ bool ClipboardPictureReader::decodingThread()
 void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
 {
     // Decoding a large picture takes the better part of a second: it is done on a thread of the
-    // reader's own, and the picture handed over in the window's thread, unless a newer read has
-    // begun meanwhile. Where no thread can be had, the window's thread decodes it.
+    // reader's own.
+    offThread([background = m_background, data = std::move(data), format = std::move(format)] {
+        return std::optional<QImage>(decodedPicture(data, format, background));
+    });
+}
+
+void ClipboardPictureReader::offThread(std::function<std::optional<QImage>()> work)
+{
     const quint64 read = m_reads;
-    auto job = [this, read, background = m_background, data = std::move(data),
-                format = std::move(format)] {
-        const QImage picture = decodedPicture(data, format, background);
+    auto job = [this, read, work = std::move(work)] {
+        const std::optional<QImage> picture = work();
         QMetaObject::invokeMethod(
             this,
             [this, read, picture] {
                 if (read == m_reads)
-                    emit finished(picture);
+                    emit finished(picture ? *picture : qtClipboardPicture());
             },
             Qt::QueuedConnection);
     };
@@ -238,30 +243,22 @@ void ClipboardPictureReader::decode(QByteArray data, QByteArray format)
 void ClipboardPictureReader::readFromWindows()
 {
     // The holder renders what it offers while the clipboard is read, for as long as it takes:
-    // the reading and the decoding are done on the reader's own thread, and the picture handed
-    // over in the window's thread unless a newer read has begun meanwhile. What Windows' own
-    // formats do not hold, Qt's reader is asked for, in the window's thread.
-    const quint64 read = m_reads;
-    auto job = [this, read, background = m_background] {
+    // the reading is done with the decoding, off the window's thread. What Windows' own formats
+    // do not hold, Qt's reader is asked for.
+    offThread([background = m_background]() -> std::optional<QImage> {
         WindowsClipboardPicture found;
         found.state = WindowsClipboardPicture::State::Refused; // unless it is read
         failure::attempt([&] { found = readWindowsClipboardPicture(largestPicture); });
-        QImage picture;
-        if (found.state == WindowsClipboardPicture::State::Picture)
-            picture = decodedPicture(found.data, found.format, background, found.fromBitmap);
-        const bool askQt = found.state == WindowsClipboardPicture::State::None;
-        QMetaObject::invokeMethod(
-            this,
-            [this, read, picture, askQt] {
-                if (read == m_reads)
-                    emit finished(askQt ? qtClipboardPicture() : picture);
-            },
-            Qt::QueuedConnection);
-    };
-    if (decodingThread())
-        QMetaObject::invokeMethod(m_decoderContext, std::move(job), Qt::QueuedConnection);
-    else
-        job();
+        switch (found.state) {
+        case WindowsClipboardPicture::State::Picture:
+            return decodedPicture(found.data, found.format, background, found.fromBitmap);
+        case WindowsClipboardPicture::State::None:
+            return std::nullopt;
+        case WindowsClipboardPicture::State::Refused:
+            break;
+        }
+        return QImage();
+    });
 }
 #endif
 

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QThread;
 
 namespace desktop {
@@ -51,6 +54,10 @@ signals:
 
 private:
     void decode(QByteArray data, QByteArray format);
+    // Runs `work` on the decoding thread (on the window's thread where none can be had) and
+    // hands the picture it makes over in the window's thread, unless a newer read has begun
+    // meanwhile; where it makes none, Qt's own reader is asked there instead.
+    void offThread(std::function<std::optional<QImage>()> work);
 #ifdef Q_OS_WIN
     // Reads and decodes what Windows programs put on the clipboard, off the window's thread.
     void readFromWindows();
