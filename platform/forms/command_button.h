@@ -18,7 +18,9 @@ public:
     explicit CommandButton(QWidget *parent);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace forms

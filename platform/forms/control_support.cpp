@@ -3,6 +3,7 @@
 
 #include "platform/forms/control_support.h"
 
+#include "platform/forms/form.h"
 #include "platform/forms/twips.h"
 
 #include <QEnterEvent>
@@ -27,6 +28,14 @@ void setPaletteColour(QWidget *control, QPalette::ColorRole role, const QColor &
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, role, colour);
     control->setPalette(palette);
+}
+
+void repaintPart(QWidget *control, const QRect &part)
+{
+    if (auto *form = qobject_cast<Form *>(control->window()); form && form != control)
+        form->repaintPart(control, part);
+    else
+        control->update(part);
 }
 
 QPointF exactPosition(const QWidget *control, const QMouseEvent *event)

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointF>
+#include <QRect>
 
 class QEnterEvent;
 class QWidget;
@@ -16,6 +17,10 @@ class QWidget;
 namespace forms {
 
 void setPaletteColour(QWidget *control, QPalette::ColorRole role, const QColor &colour);
+
+// Paints `part` of the control again: on a form, joined with the window's other changes
+// (Form::repaintPart); elsewhere as any widget.
+void repaintPart(QWidget *control, const QRect &part);
 
 // Where the pointer is in the control, to the device pixel. Qt rounds a widget's event position
 // to whole logical pixels, which at a scale factor of 2 puts the pointer on the odd device

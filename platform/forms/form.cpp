@@ -9,6 +9,7 @@
 #endif
 #include "platform/desktop/x11/window_manager.h"
 #include "platform/forms/box_on_device.h"
+#include "platform/forms/windowless.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,8 +18,10 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -32,6 +35,28 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
     if (className == QLatin1String(Form::staticMetaObject.className()) && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
+}
+
+// The region in a rectangle for each of its bands (the rows in which it covers the same columns),
+// from the band's first column to its last. The window's changes at a new colour lie in a few
+// rows of the design, each cut by the controls between them into pieces that Qt would paint,
+// and put to the screen, one by one; what lies between them in a row is cheap to paint again.
+QRegion joinedBands(const QRegion &region)
+{
+    QRegion joined;
+    QRect band;
+    for (const QRect &rect : region) {
+        if (!band.isNull() && rect.top() == band.top() && rect.bottom() == band.bottom()) {
+            band |= rect;
+            continue;
+        }
+        if (!band.isNull())
+            joined += band;
+        band = rect;
+    }
+    if (!band.isNull())
+        joined += band;
+    return joined;
 }
 
 } // namespace
@@ -55,7 +80,7 @@ void Form::setBackColour(colour::ColourValue value)
     m_backColour = value;
     if (shown != m_background) {
         m_background = shown;
-        update(backgroundRegion());
+        markChanged(backgroundRegion());
     }
 }
 
@@ -63,16 +88,67 @@ QRegion Form::backgroundRegion()
 {
     // Controls that paint every pixel of their own do not show the background, nor does
     // anything drawn over them; only the rest needs painting when it changes. Kept until a
-    // control comes, goes, moves or is shown or hidden, or the window changes its size.
+    // control comes, goes, moves, is shown or hidden or changes its cover, or the window
+    // changes its size.
     if (!m_backgroundRegion) {
         QRegion region = rect();
-        for (const QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child->isVisible() && child->testAttribute(Qt::WA_OpaquePaintEvent))
-                region -= child->geometry();
+        for (const QObject *child : children()) {
+            const auto *control = qobject_cast<const QWidget *>(child);
+            if (control && !control->isWindow() && control->isVisible() &&
+                control->testAttribute(Qt::WA_OpaquePaintEvent))
+                region -= control->geometry();
+        }
+        for (const auto &[control, windowless] : windowlessControls()) {
+            if (control->isVisible() && windowless->coversItself())
+                region -= control->geometry();
         }
         m_backgroundRegion = region;
     }
     return *m_backgroundRegion;
+}
+
+const std::vector<Form::WindowlessControl> &Form::windowlessControls()
+{
+    if (!m_windowless) {
+        m_windowless.emplace();
+        for (QObject *child : children()) {
+            if (const QWidget *control = windowlessChild(child))
+                m_windowless->emplace_back(control, dynamic_cast<const Windowless *>(control));
+        }
+    }
+    return *m_windowless;
+}
+
+const QWidget *Form::windowlessChild(QObject *object) const
+{
+    const auto *control = qobject_cast<const QWidget *>(object);
+    return control && control->parentWidget() == this && !control->isWindow() &&
+                   !control->updatesEnabled() && dynamic_cast<const Windowless *>(control)
+               ? control
+               : nullptr;
+}
+
+void Form::repaintWindowless(const QWidget *control, bool coverChanged)
+{
+    if (coverChanged)
+        m_backgroundRegion.reset();
+    markChanged(control->geometry());
+}
+
+void Form::repaintPart(const QWidget *control, const QRect &part)
+{
+    markChanged(part.translated(control->mapTo(this, QPoint(0, 0))));
+}
+
+void Form::markChanged(const QRegion &inWindow)
+{
+    // Hidden, the window is painted whole when it is shown.
+    if (inWindow.isEmpty() || !isVisible())
+        return;
+    // The first change asks Qt for the repaint; the rest are joined and handed over when it comes.
+    if (m_changed.isEmpty())
+        update(inWindow);
+    m_changed += inWindow;
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
@@ -83,6 +159,22 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::Hide:
         m_backgroundRegion.reset();
+        // Qt repaints nothing for a control it does not paint: the form paints where it was
+        // and where it is.
+        if (const QWidget *control = windowlessChild(watched)) {
+            QRect was = control->geometry();
+            if (event->type() == QEvent::Move)
+                was.moveTopLeft(static_cast<QMoveEvent *>(event)->oldPos());
+            else if (event->type() == QEvent::Resize)
+                was.setSize(static_cast<QResizeEvent *>(event)->oldSize());
+            update(was);
+            update(control->geometry());
+        }
+        break;
+    case QEvent::ZOrderChange:
+        m_windowless.reset();
+        if (const QWidget *control = windowlessChild(watched))
+            update(control->geometry());
         break;
     default:
         break;
@@ -96,6 +188,7 @@ void Form::childEvent(QChildEvent *event)
     if (event->added() && event->child()->isWidgetType())
         event->child()->installEventFilter(this);
     m_backgroundRegion.reset();
+    m_windowless.reset();
 }
 
 void Form::setOuterGeometry(const TwipRect &twips)
@@ -162,6 +255,10 @@ bool Form::event(QEvent *event)
 {
     if (event->type() == QEvent::Resize)
         m_backgroundRegion.reset();
+    if (event->type() == QEvent::UpdateRequest && !m_changed.isEmpty()) {
+        update(joinedBands(m_changed));
+        m_changed = QRegion();
+    }
     const bool handled = QWidget::event(event);
 #ifndef Q_OS_WIN
     // The window manager's frame arrives with the first move after mapping.
@@ -242,7 +339,43 @@ void Form::mouseDoubleClickEvent(QMouseEvent *event)
 void Form::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), m_background);
+    paintBackdrop(painter, event->region(), QPoint(0, 0));
+}
+
+void Form::paintBehind(const QWidget *control, QPainter &painter, const QRegion &region)
+{
+    paintBackdrop(painter, region, control->mapTo(this, QPoint(0, 0)));
+}
+
+void Form::paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin)
+{
+    // The background, then the windowless controls over it in their drawing order, each clipped
+    // to the device pixels it would paint as a widget of its own; the controls with windows are
+    // painted over all of it by Qt. `painter` and `region` have their origin at `origin` of the
+    // window.
+    const std::vector<WindowlessControl> &controls = windowlessControls();
+    QRegion background = region;
+    for (const auto &[control, windowless] : controls) {
+        if (control->isVisible() && windowless->coversItself())
+            background -= control->geometry().translated(-origin);
+    }
+    for (const QRect &rect : background)
+        painter.fillRect(rect, m_background);
+    const qreal ratio = devicePixelRatioF();
+    const QTransform kept = painter.transform();
+    for (const auto &[control, windowless] : controls) {
+        const QPoint place = control->pos() - origin;
+        if (!control->isVisible() || !region.intersects(QRect(place, control->size())))
+            continue;
+        const QRect device = BoxOnDevice{ratio, control->pos(), control->size()}.shownDeviceRect();
+        painter.setTransform(kept); // the clip is given in the painter's own coordinates
+        painter.setClipRect(QRectF(device.x() / ratio - origin.x(), device.y() / ratio - origin.y(),
+                                   device.width() / ratio, device.height() / ratio));
+        painter.setTransform(QTransform::fromTranslate(place.x(), place.y()), true);
+        windowless->paintWindowless(painter);
+    }
+    painter.setTransform(kept);
+    painter.setClipping(false);
 }
 
 } // namespace forms

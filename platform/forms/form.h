@@ -15,8 +15,12 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace forms {
+
+class Windowless;
 
 class Form : public QWidget
 {
@@ -42,6 +46,17 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Paints a windowless control's place again, the background too where it does not cover
+    // itself; `coverChanged` when whether it covers itself changed.
+    void repaintWindowless(const QWidget *control, bool coverChanged);
+    // Paints `part` of `control` (in the control's coordinates) again with the window's next
+    // repaint. What changed until then is painted and put to the screen joined: a rectangle for
+    // each band of the window in which anything changed, rather than one for every part.
+    void repaintPart(const QWidget *control, const QRect &part);
+    // Paints on `painter`, in the coordinates of `control`, what the form shows behind the
+    // control within `region`: for a control that paints what lies behind it itself.
+    void paintBehind(const QWidget *control, QPainter &painter, const QRegion &region);
+
 signals:
     // Once, before the window is first shown.
     void load();
@@ -63,10 +78,18 @@ private:
     // Hands a mouse event that Qt gave the window itself to the control it is on.
     bool forwarded(QMouseEvent *event);
     QRegion backgroundRegion();
+    void markChanged(const QRegion &inWindow);
+    void paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin);
+    // The windowless controls on the form, back to front.
+    using WindowlessControl = std::pair<const QWidget *, const Windowless *>;
+    const std::vector<WindowlessControl> &windowlessControls();
+    const QWidget *windowlessChild(QObject *object) const;
 
     colour::ColourValue m_backColour = 0;
     QColor m_background;
     std::optional<QRegion> m_backgroundRegion; // where the background shows, once worked out
+    std::optional<std::vector<WindowlessControl>> m_windowless; // once worked out
+    QRegion m_changed; // what changed since the last repaint, to be joined before it
     bool m_loaded = false;
     TwipRect m_outer;
     bool m_outerPending = false;

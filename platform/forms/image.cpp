@@ -13,17 +13,22 @@ namespace forms {
 Image::Image(QWidget *parent) : ImageBase(parent)
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    standOn(this);
 }
 
 void Image::setPicture(const QImage &picture)
 {
     m_picture = picture;
     m_scaled = QPixmap();
-    update();
+    repaintOnForm(this);
 }
 
 void Image::paintEvent(QPaintEvent *)
+{
+    paintOwn(this);
+}
+
+void Image::paintWindowless(QPainter &painter) const
 {
     const qreal ratio = devicePixelRatioF();
     const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
@@ -32,7 +37,6 @@ void Image::paintEvent(QPaintEvent *)
             m_picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_scaled.setDevicePixelRatio(ratio);
     }
-    QPainter painter(this);
     painter.drawPixmap(0, 0, m_scaled);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/forms/clickable.h"
+#include "platform/forms/windowless.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -15,15 +16,18 @@ namespace forms {
 class Image;
 using ImageBase = Clickable<Image, QWidget>;
 
-// A picture stretched to the control's size. mouseMove() reports every pointer movement over
-// it, with the buttons held and the place in twips.
-class Image final : public ImageBase
+// A picture stretched to the control's size, windowless. mouseMove() reports every pointer
+// movement over it, with the buttons held and the place in twips.
+class Image final : public ImageBase, public Windowless
 {
     Q_OBJECT
 
 public:
     explicit Image(QWidget *parent);
     void setPicture(const QImage &picture);
+
+    void paintWindowless(QPainter &painter) const override;
+    bool coversItself() const override { return true; }
 
 signals:
     void click();
@@ -38,7 +42,7 @@ protected:
 
 private:
     QImage m_picture;
-    QPixmap m_scaled; // the picture stretched for the current device size
+    mutable QPixmap m_scaled; // the picture stretched for the current device size
 };
 
 } // namespace forms

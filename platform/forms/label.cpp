@@ -71,16 +71,44 @@ Label::Label(QWidget *parent) : LabelBase(parent)
     // placed over a caption's lower part leaves the caption in view.
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setFocusPolicy(Qt::NoFocus);
+    // A caption is drawn as plain text, whatever it holds.
+    setTextFormat(Qt::PlainText);
+    standOn(this);
 }
 
 void Label::setCaption(const QString &caption)
 {
-    if (caption != text())
-        setText(caption);
+    if (caption == text())
+        return;
+    setText(caption);
+    repaintOnForm(this);
+}
+
+void Label::changeEvent(QEvent *event)
+{
+    LabelBase::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+    case QEvent::StyleChange:
+        repaintOnForm(this);
+        break;
+    default:
+        break;
+    }
 }
 
 void Label::paintEvent(QPaintEvent *)
 {
+    paintOwn(this);
+}
+
+void Label::paintWindowless(QPainter &painter) const
+{
+    if (m_backStyle == Opaque)
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
     // Drawn as QLabel draws a plain caption, centred across the top, but from a layout made once
     // for the caption and font rather than afresh at every paint: the labels over the window's
     // background are painted whenever the colour changes.
@@ -88,7 +116,7 @@ void Label::paintEvent(QPaintEvent *)
     if (caption.isEmpty())
         return;
     if (!m_layout || m_layout->text() != caption || m_layout->font() != font()) {
-        m_layout.emplace(caption, font(), this);
+        m_layout.emplace(caption, font(), const_cast<Label *>(this));
         QTextOption option(Qt::AlignLeft); // placed below, as QPainter places a centred text
         option.setTextDirection(Qt::LeftToRight);
         option.setWrapMode(QTextOption::ManualWrap);
@@ -104,7 +132,6 @@ void Label::paintEvent(QPaintEvent *)
         line.setPosition(QPointF(0, 0));
         m_layout->endLayout();
     }
-    QPainter painter(this);
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     const QTextLine line = m_layout->lineAt(0);
     line.draw(&painter, QPointF((width() - line.horizontalAdvance()) / 2, 0));
@@ -120,8 +147,7 @@ void Label::setBackStyle(BackStyle style)
     if (style == m_backStyle)
         return;
     m_backStyle = style;
-    setAutoFillBackground(style == Opaque);
-    update();
+    repaintOnForm(this, true);
 }
 
 } // namespace forms

@@ -6,6 +6,7 @@
 
 #include "colour/colour.h"
 #include "platform/forms/clickable.h"
+#include "platform/forms/windowless.h"
 
 #include <QLabel>
 #include <QTextLayout>
@@ -17,8 +18,9 @@ namespace forms {
 class Label;
 using LabelBase = Clickable<Label, QLabel>;
 
-// A label with an opaque or transparent background. Labels never take the focus.
-class Label final : public LabelBase
+// A label with an opaque or transparent background, windowless: the form paints it. Labels
+// never take the focus.
+class Label final : public LabelBase, public Windowless
 {
     Q_OBJECT
 
@@ -38,15 +40,19 @@ public:
     void setBackStyle(BackStyle style);
     BackStyle backStyle() const { return m_backStyle; }
 
+    void paintWindowless(QPainter &painter) const override;
+    bool coversItself() const override { return m_backStyle == Opaque; }
+
 signals:
     void click();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     BackStyle m_backStyle = Transparent;
-    std::optional<QTextLayout> m_layout; // the caption laid out, kept from paint to paint
+    mutable std::optional<QTextLayout> m_layout; // the caption laid out, kept from paint to paint
 };
 
 } // namespace forms

@@ -6,26 +6,29 @@
 #include "platform/desktop/colours.h"
 
 #include <QPainter>
-#include <QPaintEvent>
 
 namespace forms {
 
 Shape::Shape(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    standOn(this);
 }
 
 void Shape::setFillColour(colour::ColourValue value)
 {
     m_fill = desktop::backgroundColour(value);
-    update();
+    repaintOnForm(this);
 }
 
-void Shape::paintEvent(QPaintEvent *event)
+void Shape::paintWindowless(QPainter &painter) const
 {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), m_fill);
+    painter.fillRect(rect(), m_fill);
+}
+
+void Shape::paintEvent(QPaintEvent *)
+{
+    paintOwn(this);
 }
 
 } // namespace forms

@@ -3,6 +3,8 @@
 
 #include "platform/forms/slider.h"
 
+#include "platform/forms/control_support.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -57,10 +59,9 @@ void Slider::sliderChange(SliderChange change)
         return;
     }
     const QRect span = thumbAt(m_paintedPosition) | thumbAt(sliderPosition());
-    if (orientation() == Qt::Horizontal)
-        update(QRect(span.left() - 2, 0, span.width() + 4, height()));
-    else
-        update(QRect(0, span.top() - 2, width(), span.height() + 4));
+    repaintPart(this, orientation() == Qt::Horizontal
+                          ? QRect(span.left() - 2, 0, span.width() + 4, height())
+                          : QRect(0, span.top() - 2, width(), span.height() + 4));
 }
 
 void Slider::paintEvent(QPaintEvent *)

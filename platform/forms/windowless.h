@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
+// What a control without a window of its own is, as the forms runtime's labels, shapes and
+// images are: the form it stands on paints it, apart from the controls that have windows.
+#pragma once
+
+#include <QtGlobal>
+
+class QPainter;
+class QWidget;
+
+namespace forms {
+
+// A control the form paints in its own paint event, in the drawing order and beneath every
+// control that has a window, as the forms runtime paints its windowless controls. It stays a
+// widget for all else: its place, its mouse events, its tooltip and what a screen reader is told
+// of it. Qt leaves it out of the window's painting: a window of a few dozen controls otherwise
+// walks, clips and begins a painter for each of them at every repaint. Standing on anything but
+// a form, it paints itself as any widget does.
+class Windowless
+{
+public:
+    // Paints the control on `painter`, in the control's coordinates and clipped to the device
+    // pixels the control covers.
+    virtual void paintWindowless(QPainter &painter) const = 0;
+    // Whether it covers every pixel of its own, so that the form's background does not show
+    // there and need not be painted when it changes.
+    virtual bool coversItself() const = 0;
+
+protected:
+    Windowless() = default;
+    ~Windowless() = default;
+    Q_DISABLE_COPY_MOVE(Windowless)
+
+    // From the control's constructor: on a form, Qt no longer paints the control itself.
+    static void standOn(QWidget *control);
+    // The control's looks changed: the form paints its place again (and works out where its
+    // background shows again when `coverChanged`).
+    static void repaintOnForm(QWidget *control, bool coverChanged = false);
+    // Painted as a widget of its own (away from a form, or grabbed on its own).
+    void paintOwn(QWidget *control) const;
+};
+
+} // namespace forms
