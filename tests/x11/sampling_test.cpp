@@ -8,6 +8,7 @@
 #include "tests/support/x11_support.h"
 
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -229,6 +230,90 @@ TEST_F(SamplingTest, AFocusedThumbMovedStepByStepLeavesNothingBehind)
         window.G->setValue(step > 0 ? 255 : 0);
         EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "after steps of " << step;
     }
+}
+
+// The window's paint events and the most rectangles any of them painted.
+class PaintRegions final : public QObject
+{
+public:
+    explicit PaintRegions(QWidget *watched) { watched->installEventFilter(this); }
+    int count() const { return m_count; }
+    int mostRectangles() const { return m_most; }
+    const QRegion &painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRegion &region = static_cast<QPaintEvent *>(event)->region();
+            ++m_count;
+            m_most = std::max(m_most, region.rectCount());
+            m_painted += region;
+        }
+        return false;
+    }
+
+private:
+    int m_count = 0, m_most = 0;
+    QRegion m_painted;
+};
+
+// What a tick with a new colour changes (the background, the badges, the thumbs, the notations)
+// is painted and put to the screen in a rectangle for each band of the window in which anything
+// changed: the strip and its caption, the rows of notations and entries, a row for each slider
+// with its badge and the gaps between them; a dozen at most, not a rectangle for every piece
+// between the controls.
+TEST_F(SamplingTest, ATickIsPaintedInAFewBands)
+{
+    ChangingPatch patch(window, patternPlace);
+    x11::movePointer(0, patternPlace + QPoint(20, 20));
+    QSignalSpy ticks(window.Timer, &forms::Timer::timer);
+    startSampling();
+    ASSERT_TRUE(x11::waitFor([&] { return ticks.count() >= 3; }));
+    const PaintRegions paints(&window);
+    ASSERT_TRUE(x11::waitFor([&] { return ticks.count() >= 30; }));
+    QTest::mouseClick(window.Command, Qt::LeftButton);
+    EXPECT_GT(paints.count(), 0);
+    EXPECT_LE(paints.mostRectangles(), 12);
+}
+
+// The labels, the panel and the hue strip are painted by the window, beneath the controls that
+// have windows of their own: Qt does not paint them, and a button pressed over the panel
+// repaints itself, the panel behind its rounded corners included, without the window painting
+// its place (the slider that loses the focus to it is painted again over the window).
+TEST_F(SamplingTest, TheWindowPaintsItsWindowlessControlsAndAButtonRepaintsAlone)
+{
+    const x11::EventCounter labelPaints(window.Label2, QEvent::Paint);
+    const x11::EventCounter panelPaints(window.Shape1, QEvent::Paint);
+    const x11::EventCounter stripPaints(window.Image1, QEvent::Paint);
+    window.ToRGB(0x336699);
+    ASSERT_EQ(pixelsUnlikeAFreshPaint(), 0);
+    EXPECT_EQ(labelPaints.count() + panelPaints.count() + stripPaints.count(), 0);
+
+    const PaintRegions windowPaints(&window);
+    const x11::EventCounter buttonPaints(window.Command3, QEvent::Paint);
+    QTest::mousePress(window.Command3, Qt::LeftButton);
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "pressed";
+    // Released off the button, which then does nothing but come up.
+    QTest::mouseRelease(window.Command3, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "released";
+    EXPECT_GE(buttonPaints.count(), 2);
+    EXPECT_FALSE(windowPaints.painted().intersects(window.Command3->geometry()));
+}
+
+// A windowless control that moves, is hidden or shown leaves nothing behind where it was.
+TEST_F(SamplingTest, AWindowlessControlMovedOrHiddenLeavesNothingBehind)
+{
+    ASSERT_EQ(pixelsUnlikeAFreshPaint(), 0);
+    window.Label2->move(window.Label2->pos() + QPoint(9, 3));
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "moved";
+    window.Label6->hide();
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "hidden";
+    window.Label6->show();
+    window.Label6->setBackStyle(forms::Label::Opaque);
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "shown, opaque";
+    window.Shape1->lower();
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "restacked";
 }
 
 // Sampling off means no timer and no work: the process sleeps until something happens.
