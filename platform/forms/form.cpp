@@ -142,13 +142,15 @@ void Form::repaintPart(const QWidget *control, const QRect &part)
 
 void Form::markChanged(const QRegion &inWindow)
 {
-    // Hidden, the window is painted whole when it is shown.
-    if (inWindow.isEmpty() || !isVisible())
+    // Hidden, the window is painted whole when it is shown; outside it nothing is painted.
+    const QRegion changed = inWindow.intersected(rect());
+    if (changed.isEmpty() || !isVisible())
         return;
-    // The first change asks Qt for the repaint; the rest are joined and handed over when it comes.
-    if (m_changed.isEmpty())
-        update(inWindow);
-    m_changed += inWindow;
+    // A change asks Qt for the repaint unless one is asked for already; the rest are joined and
+    // handed over when it comes.
+    if (m_changed.isEmpty() || !testAttribute(Qt::WA_PendingUpdate))
+        update(changed);
+    m_changed += changed;
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)

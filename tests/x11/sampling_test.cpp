@@ -316,6 +316,18 @@ TEST_F(SamplingTest, AWindowlessControlMovedOrHiddenLeavesNothingBehind)
     EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "restacked";
 }
 
+// A windowless control's change where the window shows nothing of it asks for no repaint, and
+// holds back none that follows.
+TEST_F(SamplingTest, AChangeOffTheWindowHoldsBackNoRepaint)
+{
+    ASSERT_EQ(pixelsUnlikeAFreshPaint(), 0);
+    window.Label2->move(window.width() + 50, window.Label2->y());
+    ASSERT_EQ(pixelsUnlikeAFreshPaint(), 0);
+    window.Label2->setCaption(QStringLiteral("elsewhere"));
+    window.setBackColour(0x00C000);
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0);
+}
+
 // Sampling off means no timer and no work: the process sleeps until something happens.
 TEST_F(SamplingTest, SwitchedOffThePickerDoesNotWakeUp)
 {
