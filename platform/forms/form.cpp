@@ -142,13 +142,15 @@ void Form::repaintPart(const QWidget *control, const QRect &part)
 
 void Form::markChanged(const QRegion &inWindow)
 {
-    // Hidden, the window is painted whole when it is shown; outside it nothing is painted.
-    const QRegion changed = inWindow.intersected(rect());
-    if (changed.isEmpty() || !isVisible())
+    // Hidden or with its updates off, the window is painted whole when it is shown or they are
+    // on again; outside it nothing is painted.
+    const QRegion changed =
+        rect().contains(inWindow.boundingRect()) ? inWindow : inWindow.intersected(rect());
+    if (changed.isEmpty() || !isVisible() || !updatesEnabled())
         return;
-    // A change asks Qt for the repaint unless one is asked for already; the rest are joined and
-    // handed over when it comes.
-    if (m_changed.isEmpty() || !testAttribute(Qt::WA_PendingUpdate))
+    // The first change asks Qt for the repaint (which Qt then does not drop); the rest are
+    // joined and handed over when it comes.
+    if (m_changed.isEmpty())
         update(changed);
     m_changed += changed;
 }
