@@ -98,13 +98,18 @@ QRegion Form::backgroundRegion()
                 control->testAttribute(Qt::WA_OpaquePaintEvent))
                 region -= control->geometry();
         }
-        for (const auto &[control, windowless] : windowlessControls()) {
-            if (control->isVisible() && windowless->coversItself())
-                region -= control->geometry();
-        }
+        subtractWindowlessCover(region, QPoint(0, 0));
         m_backgroundRegion = region;
     }
     return *m_backgroundRegion;
+}
+
+void Form::subtractWindowlessCover(QRegion &region, QPoint origin)
+{
+    for (const auto &[control, windowless] : windowlessControls()) {
+        if (control->isVisible() && windowless->coversItself())
+            region -= control->geometry().translated(-origin);
+    }
 }
 
 const std::vector<Form::WindowlessControl> &Form::windowlessControls()
@@ -357,17 +362,13 @@ void Form::paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin
     // to the device pixels it would paint as a widget of its own; the controls with windows are
     // painted over all of it by Qt. `painter` and `region` have their origin at `origin` of the
     // window.
-    const std::vector<WindowlessControl> &controls = windowlessControls();
     QRegion background = region;
-    for (const auto &[control, windowless] : controls) {
-        if (control->isVisible() && windowless->coversItself())
-            background -= control->geometry().translated(-origin);
-    }
+    subtractWindowlessCover(background, origin);
     for (const QRect &rect : background)
         painter.fillRect(rect, m_background);
     const qreal ratio = devicePixelRatioF();
     const QTransform kept = painter.transform();
-    for (const auto &[control, windowless] : controls) {
+    for (const auto &[control, windowless] : windowlessControls()) {
         const QPoint place = control->pos() - origin;
         if (!control->isVisible() || !region.intersects(QRect(place, control->size())))
             continue;

@@ -84,6 +84,9 @@ private:
     using WindowlessControl = std::pair<const QWidget *, const Windowless *>;
     const std::vector<WindowlessControl> &windowlessControls();
     const QWidget *windowlessChild(QObject *object) const;
+    // Takes away from `region` (with its origin at `origin` of the window) what the windowless
+    // controls that cover themselves cover.
+    void subtractWindowlessCover(QRegion &region, QPoint origin);
 
     colour::ColourValue m_backColour = 0;
     QColor m_background;
