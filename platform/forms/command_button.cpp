@@ -37,6 +37,15 @@ void CommandButton::paintEvent(QPaintEvent *event)
     QPushButton::paintEvent(event);
 }
 
+void CommandButton::moveEvent(QMoveEvent *event)
+{
+    QPushButton::moveEvent(event);
+    // Qt moves an opaque widget by copying its pixels, corners and all: what the form shows
+    // behind them at the new place is painted afresh.
+    if (qobject_cast<Form *>(parentWidget()))
+        update();
+}
+
 void CommandButton::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

@@ -9,6 +9,7 @@
 #endif
 #include "platform/desktop/x11/window_manager.h"
 #include "platform/forms/box_on_device.h"
+#include "platform/forms/command_button.h"
 #include "platform/forms/windowless.h"
 
 #include <QAccessible>
@@ -81,6 +82,8 @@ void Form::setBackColour(colour::ColourValue value)
     if (shown != m_background) {
         m_background = shown;
         markChanged(backgroundRegion());
+        for (QWidget *button : m_buttonsOnBackground)
+            button->update();
     }
 }
 
@@ -92,13 +95,25 @@ QRegion Form::backgroundRegion()
     // changes its size.
     if (!m_backgroundRegion) {
         QRegion region = rect();
-        for (const QObject *child : children()) {
-            const auto *control = qobject_cast<const QWidget *>(child);
+        m_buttonsOnBackground.clear();
+        for (QObject *child : children()) {
+            auto *control = qobject_cast<QWidget *>(child);
             if (control && !control->isWindow() && control->isVisible() &&
-                control->testAttribute(Qt::WA_OpaquePaintEvent))
+                control->testAttribute(Qt::WA_OpaquePaintEvent)) {
                 region -= control->geometry();
+                if (qobject_cast<CommandButton *>(control))
+                    m_buttonsOnBackground.push_back(control);
+            }
         }
         subtractWindowlessCover(region, QPoint(0, 0));
+        // A button is opaque to Qt only because it paints what the form shows behind its
+        // corners itself, and Qt does not paint an opaque control again for its window's
+        // repaint: one with the background behind it is asked to when the background changes.
+        std::erase_if(m_buttonsOnBackground, [this](const QWidget *button) {
+            QRegion behind = button->geometry();
+            subtractWindowlessCover(behind, QPoint(0, 0));
+            return behind.isEmpty();
+        });
         m_backgroundRegion = region;
     }
     return *m_backgroundRegion;

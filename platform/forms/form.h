@@ -90,7 +90,8 @@ private:
 
     colour::ColourValue m_backColour = 0;
     QColor m_background;
-    std::optional<QRegion> m_backgroundRegion; // where the background shows, once worked out
+    std::optional<QRegion> m_backgroundRegion;    // where the background shows, once worked out
+    std::vector<QWidget *> m_buttonsOnBackground; // worked out with it
     std::optional<std::vector<WindowlessControl>> m_windowless; // once worked out
     QRegion m_changed; // what changed since the last repaint, to be joined before it
     bool m_loaded = false;

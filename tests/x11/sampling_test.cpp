@@ -301,6 +301,16 @@ TEST_F(SamplingTest, TheWindowPaintsItsWindowlessControlsAndAButtonRepaintsAlone
     EXPECT_FALSE(windowPaints.painted().intersects(window.Command3->geometry()));
 }
 
+// A button that stands on the window's background, not on the panel, shows the new background
+// behind its rounded corners when the background changes.
+TEST_F(SamplingTest, AButtonOnTheBackgroundShowsItsChanges)
+{
+    window.Command3->move(window.Command3->x(), window.Shape1->geometry().bottom() + 10);
+    ASSERT_EQ(pixelsUnlikeAFreshPaint(), 0);
+    window.setBackColour(0x00C000);
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0);
+}
+
 // A windowless control that moves, is hidden or shown leaves nothing behind where it was.
 TEST_F(SamplingTest, AWindowlessControlMovedOrHiddenLeavesNothingBehind)
 {
