@@ -5,11 +5,10 @@
 // and for every new colour the window filled with it and six short texts drawn over it (the
 // three channel values and three of its notations), as plainly as Qt paints.
 #include "colour/colour.h"
-#include "platform/desktop/x11/x11_screen.h"
+#include "floor_sampling.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -43,16 +42,11 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("floor"));
     window.resize(397, 340);
     window.show();
-    desktop::X11Screen screen;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, &window, [&] {
-        const auto pixel = screen.pixelUnderPointer();
-        if (pixel && *pixel != window.shown) {
-            window.shown = *pixel;
+    const FloorSampling sampling(&window, [&](colour::ColourValue pixel) {
+        if (pixel != window.shown) {
+            window.shown = pixel;
             window.update();
         }
     });
-    tick.start(10);
     return app.exec();
 }

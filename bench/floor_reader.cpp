@@ -4,10 +4,9 @@
 // The floor for sampling a steady colour: one widget, the picker's own read of the pointer and
 // the pixel under it every 10 ms, and nothing repainted. What the picker spends beyond this is
 // its own.
-#include "platform/desktop/x11/x11_screen.h"
+#include "floor_sampling.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char *argv[])
@@ -17,14 +16,7 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("floor"));
     window.resize(397, 340);
     window.show();
-    desktop::X11Screen screen;
     colour::ColourValue last = -1;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, &window, [&] {
-        if (const auto pixel = screen.pixelUnderPointer())
-            last = *pixel;
-    });
-    tick.start(10);
+    const FloorSampling sampling(&window, [&](colour::ColourValue pixel) { last = pixel; });
     return app.exec() + (last == -2);
 }

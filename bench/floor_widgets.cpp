@@ -8,8 +8,8 @@
 // afresh. What the
 // picker spends beyond the painting floor and below this is what its own painting saves.
 #include "colour/colour.h"
+#include "floor_sampling.h"
 #include "picker/design.h"
-#include "platform/desktop/x11/x11_screen.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -92,15 +91,11 @@ int main(int argc, char *argv[])
         child->setPalette(child->palette());
     window.show();
 
-    desktop::X11Screen screen;
     colour::ColourValue shown = -1;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, &window, [&] {
-        const auto pixel = screen.pixelUnderPointer();
-        if (!pixel || *pixel == shown)
+    const FloorSampling sampling(&window, [&](colour::ColourValue pixel) {
+        if (pixel == shown)
             return;
-        shown = *pixel;
+        shown = pixel;
         const colour::Channels c = colour::split(shown);
         window.setPalette(QColor(c.red, c.green, c.blue));
         const int channel[] = {c.red, c.green, c.blue};
@@ -113,6 +108,5 @@ int main(int argc, char *argv[])
         fields[2]->setText(colour::bbggrrLiteral(c));
         fields[3]->setText(colour::webForm(c));
     });
-    tick.start(10);
     return app.exec();
 }
