@@ -8,8 +8,11 @@
 #include "picker_fixture.h"
 
 #include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QAccessibleInterface>
+#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
+#include <QLineEdit>
 
 using namespace Qt::Literals::StringLiterals;
 using colour::Channels;
@@ -121,6 +124,71 @@ TEST_F(AccessibilityTest, ARefusedEntryIsSaidAndTakenBackOnceTaken)
     QTest::keyClicks(window.Text9, u"255"_s);
     EXPECT_EQ(entry->text(QAccessible::Description), tip) << "taken: said no more";
     EXPECT_EQ(channels(), (Channels{255, 0, 0}));
+}
+
+// A notation that draws its text itself tells a screen reader what Qt's own line edit tells of
+// the same text, and is edited through it as one.
+TEST_F(AccessibilityTest, ANotationTellsWhatAnyLineEditTellsOfItsText)
+{
+    window.ToRGB(colour::compose(255, 128, 0));
+    forms::TextBox *field = window.Text2;
+    ASSERT_NE(field->QLineEdit::text(), field->text()) << "drawn by the field";
+    QWidget box; // a control in a window, as the field is
+    auto *reference = new QLineEdit(&box);
+    reference->setFrame(false);
+    reference->setFont(field->font());
+    reference->setAlignment(field->alignment());
+    reference->setTextMargins(field->textMargins());
+    reference->setAccessibleName(field->accessibleName());
+    reference->setToolTip(field->toolTip());
+    reference->resize(field->size());
+    reference->setText(field->text());
+    box.resize(field->size());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+
+    QAccessibleInterface *ours = accessible(field), *qts = accessible(reference);
+    EXPECT_EQ(ours->role(), qts->role());
+    QAccessible::State ourState = ours->state(), qtState = qts->state();
+    // Which of the two windows is active, and the focus in it.
+    ourState.active = qtState.active = false;
+    ourState.focused = qtState.focused = false;
+    EXPECT_EQ(ourState, qtState);
+    for (const auto kind : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
+        EXPECT_EQ(ours->text(kind), qts->text(kind)) << kind;
+
+    QAccessibleTextInterface *ourText = ours->textInterface(), *qtText = qts->textInterface();
+    ASSERT_TRUE(ourText && qtText && ours->editableTextInterface());
+    const int count = qtText->characterCount();
+    EXPECT_EQ(ourText->characterCount(), count);
+    EXPECT_EQ(ourText->text(0, count), qtText->text(0, count));
+    EXPECT_EQ(ourText->cursorPosition(), qtText->cursorPosition());
+    EXPECT_EQ(ourText->selectionCount(), qtText->selectionCount());
+    const QPoint ourPlace = field->mapToGlobal(QPoint());
+    const QPoint qtPlace = reference->mapToGlobal(QPoint());
+    const auto inField = [](QRect rect, QPoint place) {
+        return rect.isNull() ? rect : rect.translated(-place);
+    };
+    for (int offset = 0; offset <= count; ++offset) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(inField(ourText->characterRect(offset), ourPlace),
+                  inField(qtText->characterRect(offset), qtPlace));
+        int ourStart = 0, ourEnd = 0, qtStart = 0, qtEnd = 0;
+        EXPECT_EQ(ourText->textAtOffset(offset, QAccessible::CharBoundary, &ourStart, &ourEnd),
+                  qtText->textAtOffset(offset, QAccessible::CharBoundary, &qtStart, &qtEnd));
+        EXPECT_EQ(std::pair(ourStart, ourEnd), std::pair(qtStart, qtEnd));
+    }
+    const QPoint middle(field->width() / 2, field->height() / 2);
+    EXPECT_EQ(ourText->offsetAtPoint(ourPlace + middle), qtText->offsetAtPoint(qtPlace + middle));
+
+    // Edited through the screen reader: the text it shows is the one edited.
+    window.ToRGB(colour::compose(1, 2, 3));
+    ASSERT_NE(field->QLineEdit::text(), field->text());
+    ours->editableTextInterface()->replaceText(0, 4, u"#"_s);
+    EXPECT_EQ(field->text(), u"#010203&"_s);
+    window.ToRGB(colour::compose(4, 5, 6));
+    ourText->setSelection(0, 4, 6);
+    EXPECT_EQ(field->selectedText(), u"04"_s);
 }
 
 } // namespace

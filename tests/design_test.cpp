@@ -313,6 +313,53 @@ TEST_F(PickerTest, NotationsAreDrawnWholeAndCentredForEveryColour)
     }
 }
 
+// A notation the window fills draws its text itself until the user takes the field up, pixel
+// for pixel as the line edit draws it, for every width of notation, condensed or not.
+TEST_F(PickerTest, NotationsDrawTheirTextAsTheLineEditDoes)
+{
+    std::vector<colour::Channels> colours = notationSample(window.Text2->font());
+    colours.insert(colours.end(), {{255, 255, 255}, {0, 0, 0}, {243, 243, 243}, {17, 17, 17}});
+    int condensed = 0, drawnByTheField = 0;
+    // Shown as the field shows it, then handed to the line edit and shown as it shows it.
+    const auto compare = [&](forms::TextBox *field) {
+        const QString shown = field->text();
+        SCOPED_TRACE(shown.toStdString());
+        drawnByTheField += field->QLineEdit::text() != shown;
+        condensed += field->font().stretch() % 100 != 0;
+        const QImage drawn = field->grab().toImage();
+        field->setText(shown);
+        ASSERT_EQ(field->QLineEdit::text(), shown);
+        const QImage lineEdits = field->grab().toImage();
+        ASSERT_EQ(drawn.size(), lineEdits.size());
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += drawn.pixel(x, y) != lineEdits.pixel(x, y);
+        ASSERT_EQ(differing, 0) << "of " << drawn.width() * drawn.height() << " pixels";
+    };
+    for (const colour::Channels &c : colours) {
+        window.ToRGB(colour::compose(c.red, c.green, c.blue));
+        for (forms::TextBox *field : {window.Text1, window.Text2, window.Text6, window.Text7}) {
+            ASSERT_NE(field->QLineEdit::text(), field->text()) << "drawn by the field";
+            compare(field);
+        }
+    }
+    EXPECT_GT(condensed, 0) << "condensed notations drawn too";
+    // Texts from a character to past what fits, condensed or not, which the line edit scrolls:
+    // where the field would not draw one as the line edit does, the line edit draws it.
+    drawnByTheField = 0;
+    for (const bool shrink : {true, false}) {
+        window.Text7->setShrinkToFit(shrink);
+        for (const QString &unit : {u"8"_s, u"W"_s, u"i"_s, u"&H"_s}) {
+            for (int length = 1; length <= 40; ++length) {
+                window.Text7->replaceText(unit.repeated(length));
+                compare(window.Text7);
+            }
+        }
+    }
+    EXPECT_GT(drawnByTheField, 80);
+}
+
 // The labels draw their captions pixel for pixel as Qt's own labels draw them, opaque or not.
 TEST_F(PickerTest, LabelsDrawAsQtsLabels)
 {

@@ -5,6 +5,8 @@
 #include "copyout/copy_value.h"
 #include "picker_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
@@ -250,6 +252,59 @@ TEST_F(EntryTest, WhatTheUserTypedIntoANotationIsWhatIsCopied)
     // Until the next refresh overwrites it.
     window.ToRGB(0x010203);
     EXPECT_EQ(window.Text7->text(), u"#030201"_s);
+}
+
+// A notation the window fills draws its text itself; taken up by the keyboard, a click or a
+// screen reader, it is edited from the text it shows, and it draws its text again once left.
+TEST_F(EntryTest, ANotationTakenUpIsEditedFromTheTextItShows)
+{
+    forms::TextBox *field = window.Text2;
+    QSignalSpy changes(field, &forms::TextBox::change);
+    window.ToRGB(compose(255, 128, 0));
+    ASSERT_EQ(field->text(), u"&H00FF8000&"_s);
+    EXPECT_FALSE(changes.isEmpty()) << "a change for the text it shows";
+    ASSERT_NE(field->QLineEdit::text(), field->text()) << "drawn by the field";
+
+    // Tab selects it whole, as in any field; typing replaces it.
+    window.Text1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window.Text1, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), u"&H00FF8000&"_s);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), u"&H00FF8000"_s);
+    EXPECT_TRUE(field->isUndoAvailable());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), u"&H00FF8000&"_s);
+
+    // Left, it draws the next text itself, with no caret, selection or undo of the last one.
+    leave(field);
+    window.ToRGB(compose(1, 2, 3));
+    ASSERT_NE(field->QLineEdit::text(), field->text()) << "drawn by the field";
+    EXPECT_EQ(field->text(), u"&H00010203&"_s);
+    EXPECT_EQ(field->cursorPosition(), field->text().size());
+    EXPECT_FALSE(field->isUndoAvailable());
+
+    // A screen reader moving its focus there takes it up.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(field);
+    ASSERT_TRUE(face && face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->QLineEdit::text(), u"&H00010203&"_s);
+
+    // A click puts the caret between the characters it falls between in the text shown.
+    leave(field);
+    window.ToRGB(compose(4, 5, 6));
+    ASSERT_NE(field->QLineEdit::text(), field->text());
+    answerNextModal(&window, [](QWidget *modal) { qobject_cast<QMessageBox *>(modal)->accept(); });
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"&H00040506&"_s);
+    ASSERT_EQ(field->QLineEdit::text(), u"&H00040506&"_s);
+    const int caret = field->cursorPosition();
+    EXPECT_GT(caret, 3);
+    EXPECT_LT(caret, 8);
+    QTest::keyClicks(field, u"x"_s);
+    EXPECT_EQ(field->text(), u"&H00040506&"_s.insert(caret, u'x'));
 }
 
 } // namespace

@@ -8,18 +8,27 @@
 #include "platform/failure/failure.h"
 #include "platform/forms/control_support.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QValidator>
 
 #include <optional>
+#include <utility>
 
 namespace forms {
 
@@ -40,10 +49,196 @@ int widening(const QFontMetrics &metrics)
 constexpr int narrowestStretch = 75;
 constexpr qsizetype longestFitted = 64;
 
+// How far QLineEdit sets its text line in from either side of the contents.
+constexpr int lineEditHorizontalMargin = 2;
+
+// Lays a text out as QLineEdit lays its text out: one line of unbounded width, trailing spaces
+// counted, in the field's direction.
+void layOutAsLineEdit(QTextLayout &layout, Qt::LayoutDirection direction)
+{
+    QTextOption option = layout.textOption();
+    option.setTextDirection(direction);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+}
+
+// Printable ASCII: characters QLineEdit shows as they are (it shows control characters as
+// spaces), left to right, and whose ink a Latin face keeps within its lines.
+bool printableAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+// What a screen reader is told of a field: what Qt tells of any line edit, read from the text
+// the field shows, whether it draws that text itself or the line edit does.
+class TextBoxAccessible final : public QAccessibleWidget,
+                                public QAccessibleTextInterface,
+                                public QAccessibleEditableTextInterface
+{
+public:
+    explicit TextBoxAccessible(TextBox *box) : QAccessibleWidget(box, QAccessible::EditableText)
+    {
+        addControllingSignal(QLatin1String("textChanged(const QString&)"));
+        addControllingSignal(QLatin1String("returnPressed()"));
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString said = kind == QAccessible::Value ? box()->displayText() : QString();
+        if (said.isEmpty())
+            said = QAccessibleWidget::text(kind);
+        if (said.isEmpty() && kind == QAccessible::Description)
+            said = box()->placeholderText();
+        return said;
+    }
+
+    void setText(QAccessible::Text kind, const QString &text) override
+    {
+        if (kind != QAccessible::Value) {
+            QAccessibleWidget::setText(kind, text);
+            return;
+        }
+        QString taken = text;
+        int position = 0;
+        if (box()->validator() &&
+            box()->validator()->validate(taken, position) != QValidator::Acceptable)
+            return;
+        box()->setText(taken);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        if (box()->isReadOnly())
+            state.readOnly = true;
+        if (box()->echoMode() != QLineEdit::Normal)
+            state.passwordEdit = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    // The text.
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (index != 0)
+            return;
+        *start = box()->selectionStart();
+        *end = *start + int(box()->selectedText().size());
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            box()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0)
+            box()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+    QString text(int start, int end) const override
+    {
+        return start > end ? QString() : box()->displayText().mid(start, end - start);
+    }
+    int characterCount() const override { return int(box()->displayText().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const QString character = text(offset, offset + 1);
+        if (character.isEmpty())
+            return {};
+        const QFontMetrics metrics(box()->font());
+        QRect rect(int(box()->cursorToX(offset)), box()->textMargins().top(),
+                   metrics.horizontalAdvance(character), metrics.height());
+        rect.moveTo(box()->mapToGlobal(rect.topLeft()));
+        return rect;
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return box()->cursorPositionAt(box()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int start, int end) override
+    {
+        box()->setCursorPosition(end);
+        box()->setCursorPosition(start);
+    }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset; // a field's text has no attributes
+        return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *start,
+                             int *end) const override
+    {
+        return QAccessibleTextInterface::textBeforeOffset(atCaret(offset), boundary, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *start,
+                            int *end) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(atCaret(offset), boundary, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *start,
+                         int *end) const override
+    {
+        return QAccessibleTextInterface::textAtOffset(atCaret(offset), boundary, start, end);
+    }
+
+    // Editing it.
+    void deleteText(int start, int end) override
+    {
+        box()->setText(box()->text().remove(start, end - start));
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        box()->setText(box()->text().insert(offset, text));
+    }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        box()->setText(box()->text().replace(start, end - start, text));
+    }
+
+private:
+    TextBox *box() const { return static_cast<TextBox *>(widget()); }
+    // -2 stands for the caret's place.
+    int atCaret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+};
+
+QAccessibleInterface *textBoxAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TextBox::staticMetaObject.className()) && object->isWidgetType())
+        return new TextBoxAccessible(static_cast<TextBox *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
 {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(&textBoxAccessible);
+        return true;
+    }();
     setMaxLength(longestText);
     // Without a frame, the only kind the window has, the field fills every pixel with its
     // background, so nothing under it needs painting when it changes: the captions whose lower
@@ -54,6 +249,16 @@ TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
     // nothing; Qt's line edit takes them, and fetches what is dropped while the window waits.
     setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, [this] {
+        // The line edit's text changed under a drawn one (every way in hands the text over
+        // first): the line edit's is the one shown.
+        if (m_drawn) {
+            m_drawn.reset();
+            if (std::exchange(m_fontPending, false)) {
+                QEvent fontChange(QEvent::FontChange);
+                QLineEdit::changeEvent(&fontChange);
+            }
+            update();
+        }
         fitText();
         emit change();
     });
@@ -62,12 +267,25 @@ TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
+    takeOver();
     if (event->matches(QKeySequence::Paste)) {
         pasteFrom(QClipboard::Clipboard);
         event->accept();
         return;
     }
     TextBoxBase::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    takeOver();
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    takeOver();
+    TextBoxBase::mousePressEvent(event);
 }
 
 void TextBox::mouseReleaseEvent(QMouseEvent *event)
@@ -83,6 +301,7 @@ void TextBox::mouseReleaseEvent(QMouseEvent *event)
 
 void TextBox::contextMenuEvent(QContextMenuEvent *event)
 {
+    takeOver();
     // QLineEdit's own menu, item for item, but for the one thing its own does that waits for
     // another program: asking the clipboard whether it holds text, to enable "Paste". Here
     // "Paste" is enabled in any editable field and pastes as the keys do.
@@ -102,11 +321,11 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
     if (editable) {
         QAction *undoAction = menu->addAction(
             icon("edit-undo"), withShortcut(QLineEdit::tr("&Undo"), QKeySequence::Undo), this,
-            &QLineEdit::undo);
+            &TextBox::undo);
         undoAction->setEnabled(isUndoAvailable());
         QAction *redoAction = menu->addAction(
             icon("edit-redo"), withShortcut(QLineEdit::tr("&Redo"), QKeySequence::Redo), this,
-            &QLineEdit::redo);
+            &TextBox::redo);
         redoAction->setEnabled(isRedoAvailable());
         menu->addSeparator();
         menu->addAction(icon("edit-cut"), withShortcut(QLineEdit::tr("Cu&t"), QKeySequence::Cut),
@@ -120,13 +339,13 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
         menu->addAction(icon("edit-paste"),
                         withShortcut(QLineEdit::tr("&Paste"), QKeySequence::Paste), this,
                         [this] { pasteFrom(QClipboard::Clipboard); });
-        menu->addAction(icon("edit-delete"), QLineEdit::tr("Delete"), this, &QLineEdit::del)
+        menu->addAction(icon("edit-delete"), QLineEdit::tr("Delete"), this, &TextBox::del)
             ->setEnabled(!text().isEmpty() && hasSelectedText());
     }
     menu->addSeparator();
     menu->addAction(icon("edit-select-all"),
                     withShortcut(QLineEdit::tr("Select All"), QKeySequence::SelectAll), this,
-                    &QLineEdit::selectAll)
+                    &TextBox::selectAll)
         ->setEnabled(!text().isEmpty() && selectedText().size() != text().size());
     menu->popup(event->globalPos());
     event->accept();
@@ -169,12 +388,28 @@ void TextBox::pasted(const QString &text, QClipboard::Mode mode)
 
 void TextBox::changeEvent(QEvent *event)
 {
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
+    const QEvent::Type type = event->type();
+    if (m_drawn && type == QEvent::FontChange) {
+        // The drawn text is laid out afresh here; the line edit's is laid out in the new font
+        // when it takes the text. Every fitted stretch would lay out its old text again.
+        m_fontPending = true;
+        QWidget::changeEvent(event);
+    } else {
+        if (type == QEvent::StyleChange || type == QEvent::LayoutDirectionChange)
+            takeOver();
+        QLineEdit::changeEvent(event);
+    }
+    if (type == QEvent::FontChange) {
+        if (!m_fitting) { // another face or size
+            m_widths = {};
+            m_widening.clear();
+            m_asciiInkInside.clear();
+        }
         fitTextMargins();
         if (!m_fitting) {
-            m_widths = {}; // another face or size
             fitText();
+            if (m_drawn && !layOutDrawn())
+                takeOver();
         }
     }
 }
@@ -183,6 +418,8 @@ void TextBox::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
     fitText();
+    if (m_drawn && !layOutDrawn())
+        takeOver();
 }
 
 void TextBox::fitTextMargins()
@@ -192,14 +429,21 @@ void TextBox::fitTextMargins()
     // keeps every text that fits the field centred and whole.
     // QLineEdit places a centred text up to a pixel and a half left of the middle; the text line
     // is moved right by a pixel to make up for it.
-    const int each = widening(QFontMetrics(font()));
-    setTextMargins(-each + 1, 0, -each - 1, 0);
+    // Kept for each stretch the text is fitted in: the font's bearings are worked out afresh
+    // for every new font.
+    const int stretch = font().stretch();
+    auto each = m_widening.find(stretch);
+    if (each == m_widening.end())
+        each = m_widening.insert(stretch, widening(QFontMetrics(font())));
+    setTextMargins(-*each + 1, 0, -*each - 1, 0);
 }
 
 void TextBox::setShrinkToFit(bool on)
 {
     m_shrinkToFit = on;
     fitText();
+    if (m_drawn && !layOutDrawn())
+        takeOver();
 }
 
 void TextBox::fitText()
@@ -289,14 +533,251 @@ TextBox::Extent TextBox::naturalExtent(const QString &shown)
 
 void TextBox::replaceText(const QString &text)
 {
-    if (this->text() != text)
-        setText(text);
+    if (this->text() == text)
+        return;
+    if (!drawsAsTheLineEdit(text)) {
+        takeOver();
+        QLineEdit::setText(text);
+        return;
+    }
+    if (!m_drawn)
+        m_drawn = std::make_unique<Drawn>();
+    m_drawn->text = text;
+    fitText();
+    if (!layOutDrawn())
+        takeOver();
+    update();
+    emit change();
+}
+
+bool TextBox::drawsAsTheLineEdit(const QString &text) const
+{
+    // Not while the user works in the field or a selection is shown in it, nor while a screen
+    // reader hears of every change as the line edit tells it; only in a field that centres its
+    // text, as the window's fields do; and only a text the line edit shows as it is, with
+    // nothing in its place when it is empty.
+    const Qt::Alignment aligned = alignment();
+    const bool centred = (aligned & Qt::AlignHorizontal_Mask) == Qt::AlignHCenter &&
+                         !(aligned & (Qt::AlignTop | Qt::AlignBottom | Qt::AlignBaseline));
+    return centred && !hasFocus() && !QLineEdit::hasSelectedText() && !QAccessible::isActive() &&
+           echoMode() == Normal && inputMask().isEmpty() && text.size() <= longestFitted &&
+           printableAscii(text) && (!text.isEmpty() || placeholderText().isEmpty());
+}
+
+bool TextBox::layOutDrawn()
+{
+    QTextLayout &layout = m_drawn->layout.emplace();
+    layout.setFont(font());
+    layout.setText(m_drawn->text);
+    layOutAsLineEdit(layout, layoutDirection());
+    m_drawn->lineHeight = lineHeight(m_drawn->text);
+    return placeDrawn().has_value();
+}
+
+int TextBox::lineHeight(const QString &text) const
+{
+    // QLineEdit centres a line as tall as the font, or as the text's ink where that reaches
+    // beyond. Measuring the ink of every new text would cost as much as laying it out; a text of
+    // printable ASCII reaches no farther than all of those characters together, measured once.
+    const QFontMetrics metrics = fontMetrics();
+    auto inside = m_asciiInkInside.find(font().stretch());
+    if (inside == m_asciiInkInside.end()) {
+        QString ascii;
+        for (char16_t c = 0x20; c <= 0x7E; ++c)
+            ascii += QChar(c);
+        inside = m_asciiInkInside.insert(font().stretch(),
+                                         metrics.boundingRect(ascii).height() <= metrics.height());
+    }
+    if (*inside || text.isEmpty())
+        return metrics.height();
+    return qMax(metrics.boundingRect(text).height(), metrics.height());
+}
+
+std::optional<TextBox::Placement> TextBox::placeDrawn() const
+{
+    // Where QLineEdit places a centred text that fits, as it works it out at every paint: a line
+    // of the text's height centred in the contents, the text centred in it at a whole pixel;
+    // no text that does not fit with room for the font's widest overhangs, which it scrolls.
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    const QFontMetrics metrics = fontMetrics();
+    const int height = m_drawn->lineHeight;
+    const QRect line(contents.x() + lineEditHorizontalMargin,
+                     contents.y() + (contents.height() - height + 1) / 2,
+                     contents.width() - 2 * lineEditHorizontalMargin, height);
+    const QTextLine laidOut = m_drawn->layout->lineAt(0);
+    const int used = qRound(laidOut.naturalTextWidth()) + 1;
+    if (qMax(0, -metrics.minLeftBearing()) + used + qMax(0, -metrics.minRightBearing()) >
+        line.width())
+        return std::nullopt;
+    const int indent = (used - line.width()) / 2;
+    return Placement{contents,
+                     line.topLeft() - QPoint(indent, qRound(laidOut.ascent()) - metrics.ascent())};
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    const std::optional<Placement> place = m_drawn ? placeDrawn() : std::nullopt;
+    if (!place) {
+        takeOver(TakeOver::InThePaint);
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    // As QLineEdit paints a text without caret or selection.
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    painter.setClipRect(place->clip);
+    painter.setPen(palette().text().color());
+    m_drawn->layout->draw(&painter, place->topLeft, {}, place->clip);
+}
+
+void TextBox::takeOver(TakeOver when)
+{
+    if (!m_drawn)
+        return;
+    const QString shown = std::move(m_drawn->text);
+    m_drawn.reset();
+    {
+        // The text it takes is the one shown: nothing changed.
+        const QSignalBlocker quiet(this);
+        if (std::exchange(m_fontPending, false)) {
+            QEvent fontChange(QEvent::FontChange);
+            QLineEdit::changeEvent(&fontChange);
+        }
+        QLineEdit::setText(shown);
+    }
+    // QLineEdit works out where its text stands only as it paints it; until it has, it would
+    // place a caret from a click, or say where a character is, by where its last text stood.
+    if (when == TakeOver::Now) {
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        render(&scratch, {}, QRegion(0, 0, 1, 1), {});
+    }
+}
+
+int TextBox::cursorPositionAt(const QPoint &place)
+{
+    takeOver();
+    return QLineEdit::cursorPositionAt(place);
+}
+
+qreal TextBox::cursorToX(int offset) const
+{
+    if (m_drawn)
+        return m_drawn->layout->lineAt(0).cursorToX(offset);
+    QTextLayout layout;
+    layout.setFont(font());
+    layout.setText(QLineEdit::displayText());
+    layOutAsLineEdit(layout, layoutDirection());
+    return layout.lineAt(0).cursorToX(offset);
+}
+
+// The line edit's own operations, each on the text shown.
+void TextBox::setText(const QString &text)
+{
+    takeOver();
+    QLineEdit::setText(text);
+}
+void TextBox::clear()
+{
+    takeOver();
+    QLineEdit::clear();
+}
+void TextBox::insert(const QString &text)
+{
+    takeOver();
+    QLineEdit::insert(text);
+}
+void TextBox::selectAll()
+{
+    takeOver();
+    QLineEdit::selectAll();
+}
+void TextBox::setSelection(int start, int length)
+{
+    takeOver();
+    QLineEdit::setSelection(start, length);
+}
+void TextBox::setCursorPosition(int position)
+{
+    takeOver();
+    QLineEdit::setCursorPosition(position);
+}
+void TextBox::home(bool mark)
+{
+    takeOver();
+    QLineEdit::home(mark);
+}
+void TextBox::end(bool mark)
+{
+    takeOver();
+    QLineEdit::end(mark);
+}
+void TextBox::cursorForward(bool mark, int steps)
+{
+    takeOver();
+    QLineEdit::cursorForward(mark, steps);
+}
+void TextBox::cursorBackward(bool mark, int steps)
+{
+    takeOver();
+    QLineEdit::cursorBackward(mark, steps);
+}
+void TextBox::cursorWordForward(bool mark)
+{
+    takeOver();
+    QLineEdit::cursorWordForward(mark);
+}
+void TextBox::cursorWordBackward(bool mark)
+{
+    takeOver();
+    QLineEdit::cursorWordBackward(mark);
+}
+void TextBox::backspace()
+{
+    takeOver();
+    QLineEdit::backspace();
+}
+void TextBox::del()
+{
+    takeOver();
+    QLineEdit::del();
+}
+void TextBox::undo()
+{
+    takeOver();
+    QLineEdit::undo();
+}
+void TextBox::redo()
+{
+    takeOver();
+    QLineEdit::redo();
+}
+void TextBox::paste()
+{
+    takeOver();
+    QLineEdit::paste();
+}
+QMenu *TextBox::createStandardContextMenu()
+{
+    takeOver();
+    return QLineEdit::createStandardContextMenu();
 }
 
 void TextBox::setBackColour(colour::ColourValue value)
 {
     setPaletteColour(this, QPalette::Base, desktop::backgroundColour(value));
     m_backColour = value;
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    takeOver();
+    QLineEdit::focusInEvent(event);
 }
 
 void TextBox::focusOutEvent(QFocusEvent *event)

@@ -10,6 +10,10 @@
 #include <QClipboard>
 #include <QHash>
 #include <QLineEdit>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
 
 namespace desktop {
 class ClipboardTextReader;
@@ -21,6 +25,14 @@ class TextBox;
 using TextBoxBase = Clickable<TextBox, QLineEdit>;
 
 // A single-line text field without a border, with a background colour value.
+//
+// A field the window fills (a notation) changes its text with every colour. Until the user
+// takes it up it draws that text itself, laid out once, pixel for pixel as the line edit draws
+// it, and the line edit is given the text only when it is needed: when the field takes the
+// focus, when it is edited or read through the line edit's own operations below, or when a
+// text would not be drawn the same (one that scrolls, or that the line edit would show
+// otherwise). While a screen reader listens, the line edit is given every text at once, so that
+// it hears each change as from any line edit.
 class TextBox final : public TextBoxBase
 {
     Q_OBJECT
@@ -38,6 +50,39 @@ public:
     // Shows `text`, leaving caret, selection and undo history alone when the field already
     // shows it, so that a refresh with an unchanged colour does no work and no repaint.
     void replaceText(const QString &text);
+
+    // The line edit's reading and editing of its text, on the text the field shows: a field
+    // that draws its text itself gives it to the line edit before it is edited.
+    QString text() const { return m_drawn ? m_drawn->text : QLineEdit::text(); }
+    QString displayText() const { return m_drawn ? m_drawn->text : QLineEdit::displayText(); }
+    int cursorPosition() const
+    {
+        return m_drawn ? int(m_drawn->text.size()) : QLineEdit::cursorPosition();
+    }
+    int cursorPositionAt(const QPoint &place);
+    bool isModified() const { return !m_drawn && QLineEdit::isModified(); }
+    bool isUndoAvailable() const { return !m_drawn && QLineEdit::isUndoAvailable(); }
+    bool isRedoAvailable() const { return !m_drawn && QLineEdit::isRedoAvailable(); }
+    void setText(const QString &text);
+    void clear();
+    void insert(const QString &text);
+    void selectAll();
+    void setSelection(int start, int length);
+    void setCursorPosition(int position);
+    void home(bool mark);
+    void end(bool mark);
+    void cursorForward(bool mark, int steps = 1);
+    void cursorBackward(bool mark, int steps = 1);
+    void cursorWordForward(bool mark);
+    void cursorWordBackward(bool mark);
+    void backspace();
+    void del();
+    void undo();
+    void redo();
+    void paste();
+    QMenu *createStandardContextMenu();
+    // The left edge of the caret before `offset`, from the start of the text line.
+    qreal cursorToX(int offset) const;
 
     // Fails for a value no background takes.
     void setBackColour(colour::ColourValue value);
@@ -61,13 +106,46 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The text the field draws itself, laid out as the line edit lays its text out.
+    struct Drawn
+    {
+        QString text;
+        std::optional<QTextLayout> layout;
+        int lineHeight = 0;
+    };
+    // Where the line edit would draw the laid-out text, with the rectangle it clips it to;
+    // nothing when the text does not fit the field and the line edit would scroll it.
+    struct Placement
+    {
+        QRect clip;
+        QPoint topLeft;
+    };
+    bool drawsAsTheLineEdit(const QString &text) const;
+    bool layOutDrawn();
+    std::optional<Placement> placeDrawn() const;
+    // The height the line edit centres a text line of: the font's, or the text's ink where
+    // that is taller.
+    int lineHeight(const QString &text) const;
+    // Gives the drawn text to the line edit, which shows it from now on; in the paint, the
+    // line edit's own paint follows at once.
+    enum class TakeOver
+    {
+        Now,
+        InThePaint
+    };
+    void takeOver(TakeOver when = TakeOver::Now);
+
     // Every way text is pasted in (the paste keys, the context menu, the middle button) reads
     // it without waiting for the program that holds it: the text goes in once it has come, cut
     // to the room left, or nothing goes in when it does not come in time.
@@ -89,6 +167,12 @@ private:
     colour::ColourValue m_backColour = 0;
     bool m_shrinkToFit = false;
     bool m_fitting = false;
+    std::unique_ptr<Drawn> m_drawn; // none: the line edit shows its own text
+    bool m_fontPending = false;     // a new font the line edit has not laid its text out in
+    QHash<int, int> m_widening;     // the text margins' widening, for each stretch of the face
+    // For each stretch of the face: whether the ink of every printable ASCII character stays
+    // inside the font's height.
+    mutable QHash<int, bool> m_asciiInkInside;
     // Widths and bearings of characters and the kerning between pairs of them, in the face
     // unstretched.
     struct Widths

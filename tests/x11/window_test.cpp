@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 MIRVAL developers
 
-// The window on a real X server without a window manager.
+// The window on a real X server without a window manager, and what it tells a screen reader
+// that listens there.
 #include "../picker_fixture.h"
 #include "tests/support/x11_support.h"
 
+#include <QAccessible>
+#include <QAccessibleTextUpdateEvent>
 #include <QClipboard>
 #include <QScreen>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -25,6 +30,30 @@ TEST_F(PickerTest, WithoutAWindowManagerTheViewerTakesTheScreen)
         << " sized " << window.width() << "x" << window.height();
     EXPECT_TRUE(window.isMaximised());
     EXPECT_TRUE(window.rect().contains(window.Picture2->geometry())) << "the picture in view";
+}
+
+// Run where a screen reader listens (with_screen_reader_bus).
+class ScreenReaderTest : public PickerTest
+{};
+
+// Every new text of a notation is told as any line edit tells it, and the line edit holds it.
+TEST_F(ScreenReaderTest, HearsEveryNewTextOfANotation)
+{
+    // Qt's screen-reader bridge listens once it has found the accessibility bus.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
+        << "the accessibility bus is not found";
+    static QStringList told;
+    told.clear();
+    const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+        if (event->type() == QAccessible::TextUpdated && event->object()->objectName() == u"Text2")
+            told.append(static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted());
+    });
+    window.Text2->setObjectName(u"Text2"_s);
+    window.ToRGB(colour::compose(1, 2, 3));
+    QAccessible::installUpdateHandler(previous);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.back(), u"&H00010203&"_s);
+    EXPECT_EQ(window.Text2->QLineEdit::text(), u"&H00010203&"_s) << "the line edit's own text";
 }
 
 } // namespace
