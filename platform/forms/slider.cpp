@@ -7,6 +7,8 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QPicture>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -58,13 +60,50 @@ void Slider::sliderChange(SliderChange change)
         QSlider::sliderChange(change);
         return;
     }
+    // Across, the groove and the thumb with two pixels to spare: not the tick marks beside them.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
     const QRect span = thumbAt(m_paintedPosition) | thumbAt(sliderPosition());
+    const QRect rows = (span | groove).adjusted(-2, -2, 2, 2);
     repaintPart(this, orientation() == Qt::Horizontal
-                          ? QRect(span.left() - 2, 0, span.width() + 4, height())
-                          : QRect(0, span.top() - 2, width(), span.height() + 4));
+                          ? QRect(span.left() - 2, rows.top(), span.width() + 4, rows.height())
+                          : QRect(rows.left(), span.top() - 2, rows.width(), span.height() + 4));
 }
 
-void Slider::paintEvent(QPaintEvent *)
+QStyleOptionSlider Slider::paintOption() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    if (hasFocus())
+        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    else
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    return option;
+}
+
+QRect Slider::tickMarks() const
+{
+    const TickMarksFor now{size(),         devicePixelRatioF(), style(),  tickPosition(),
+                           tickInterval(), minimum(),           maximum()};
+    if (now != m_tickMarksFor) {
+        // Drawn once into a record of the drawing, which knows what it covers.
+        QPicture drawing;
+        {
+            QPainter painter(&drawing);
+            QStyleOptionSlider ticks = paintOption();
+            ticks.subControls = QStyle::SC_SliderTickmarks;
+            style()->drawComplexControl(QStyle::CC_Slider, &ticks, &painter, this);
+        }
+        // A pixel round it for the pen and for device pixels split at fractional scales.
+        m_tickMarks = drawing.boundingRect().adjusted(-1, -1, 1, 1);
+        m_tickMarksFor = now;
+    }
+    return m_tickMarks;
+}
+
+void Slider::paintEvent(QPaintEvent *event)
 {
     // Painted as QSlider paints itself, with two differences. The tick marks are drawn on their
     // own: drawn together with the groove, Fusion gives them the highlighted colour whenever it
@@ -72,14 +111,10 @@ void Slider::paintEvent(QPaintEvent *)
     // scales, with grooves of several device sizes, highlights the ticks of whichever slider
     // painted first. And the focus shows on the thumb whenever the slider has it, not only
     // after keyboard navigation: it tells which channel the arrow keys move.
+    // A repaint of the thumb's span leaves the tick marks out.
     QPainter painter(this);
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    if (hasFocus())
-        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-    else
-        option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
-    if (tickPosition() != NoTicks) {
+    QStyleOptionSlider option = paintOption();
+    if (tickPosition() != NoTicks && event->region().intersects(tickMarks())) {
         QStyleOptionSlider ticks = option;
         ticks.subControls = QStyle::SC_SliderTickmarks;
         style()->drawComplexControl(QStyle::CC_Slider, &ticks, &painter, this);

@@ -7,6 +7,9 @@
 #include "platform/forms/clickable.h"
 
 #include <QSlider>
+#include <QStyleOptionSlider>
+
+#include <tuple>
 
 namespace forms {
 
@@ -43,10 +46,18 @@ protected:
 
 private:
     QRect thumbAt(int position) const;
+    QStyleOptionSlider paintOption() const;
+    // Where the tick marks are drawn, as they stand: a repaint of the thumb alone leaves them
+    // out.
+    QRect tickMarks() const;
 
     int m_reported = 0;
     bool m_painted = false;
     int m_paintedPosition = 0; // where the thumb was last painted
+    // The tick marks' place, and what it was found for.
+    using TickMarksFor = std::tuple<QSize, qreal, const QStyle *, TickPosition, int, int, int>;
+    mutable QRect m_tickMarks;
+    mutable TickMarksFor m_tickMarksFor;
 };
 
 } // namespace forms
