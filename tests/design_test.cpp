@@ -350,7 +350,7 @@ TEST_F(PickerTest, NotationsDrawTheirTextAsTheLineEditDoes)
     drawnByTheField = 0;
     for (const bool shrink : {true, false}) {
         window.Text7->setShrinkToFit(shrink);
-        for (const QString &unit : {u"8"_s, u"W"_s, u"i"_s, u"&H"_s}) {
+        for (const QString &unit : {u"8"_s, u"W"_s, u"i"_s, u"&H"_s, u"(|_)"_s}) {
             for (int length = 1; length <= 40; ++length) {
                 window.Text7->replaceText(unit.repeated(length));
                 compare(window.Text7);

@@ -403,7 +403,7 @@ void TextBox::changeEvent(QEvent *event)
         if (!m_fitting) { // another face or size
             m_widths = {};
             m_widening.clear();
-            m_asciiInkInside.clear();
+            m_inkMeasured.clear();
         }
         fitTextMargins();
         if (!m_fitting) {
@@ -577,19 +577,31 @@ bool TextBox::layOutDrawn()
 int TextBox::lineHeight(const QString &text) const
 {
     // QLineEdit centres a line as tall as the font, or as the text's ink where that reaches
-    // beyond. Measuring the ink of every new text would cost as much as laying it out; a text of
-    // printable ASCII reaches no farther than all of those characters together, measured once.
+    // beyond. Measuring the ink of every new text would cost as much as laying it out; the ink of
+    // a text of printable ASCII reaches no farther than that of all its characters together,
+    // measured for the characters met so far in the stretch and again when a new one comes.
     const QFontMetrics metrics = fontMetrics();
-    auto inside = m_asciiInkInside.find(font().stretch());
-    if (inside == m_asciiInkInside.end()) {
-        QString ascii;
-        for (char16_t c = 0x20; c <= 0x7E; ++c)
-            ascii += QChar(c);
-        inside = m_asciiInkInside.insert(font().stretch(),
-                                         metrics.boundingRect(ascii).height() <= metrics.height());
-    }
-    if (*inside || text.isEmpty())
+    if (text.isEmpty())
         return metrics.height();
+    InkMeasured &measured = m_inkMeasured[font().stretch()];
+    if (measured.inside) {
+        bool added = false;
+        for (const QChar c : text) {
+            const std::size_t index = c.unicode() - 0x20u;
+            added = added || !measured.characters.test(index);
+            measured.characters.set(index);
+        }
+        if (added) {
+            QString met;
+            for (std::size_t index = 0; index < measured.characters.size(); ++index) {
+                if (measured.characters.test(index))
+                    met += QChar(char16_t(0x20 + index));
+            }
+            measured.inside = metrics.boundingRect(met).height() <= metrics.height();
+        }
+        if (measured.inside)
+            return metrics.height();
+    }
     return qMax(metrics.boundingRect(text).height(), metrics.height());
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTextLayout>
 
+#include <bitset>
 #include <memory>
 #include <optional>
 
@@ -170,9 +171,14 @@ private:
     std::unique_ptr<Drawn> m_drawn; // none: the line edit shows its own text
     bool m_fontPending = false;     // a new font the line edit has not laid its text out in
     QHash<int, int> m_widening;     // the text margins' widening, for each stretch of the face
-    // For each stretch of the face: whether the ink of every printable ASCII character stays
-    // inside the font's height.
-    mutable QHash<int, bool> m_asciiInkInside;
+    // For each stretch of the face: the printable ASCII characters whose ink has been measured
+    // together, and whether it stays inside the font's height.
+    struct InkMeasured
+    {
+        std::bitset<0x7F - 0x20> characters;
+        bool inside = true;
+    };
+    mutable QHash<int, InkMeasured> m_inkMeasured;
     // Widths and bearings of characters and the kerning between pairs of them, in the face
     // unstretched.
     struct Widths
