@@ -249,8 +249,8 @@ TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
     // nothing; Qt's line edit takes them, and fetches what is dropped while the window waits.
     setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, [this] {
-        // The line edit's text changed under a drawn one (every way in hands the text over
-        // first): the line edit's is the one shown.
+        // Every way of changing the text hands a drawn one to the line edit first; should one
+        // not, the line edit's text is the one shown from then on.
         if (m_drawn) {
             m_drawn.reset();
             if (std::exchange(m_fontPending, false)) {
