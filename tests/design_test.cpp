@@ -178,6 +178,16 @@ TEST_F(PickerTest, EveryTextIsShownWhole)
     }
 }
 
+// How many pixels two pictures of the same size differ in.
+int differingPixels(const QImage &one, const QImage &other)
+{
+    int differing = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            differing += one.pixel(x, y) != other.pixel(x, y);
+    return differing;
+}
+
 // The first and last columns that hold ink: pixels at least `darker` below the background's
 // lightness; with 0, every pixel that is not the background.
 std::pair<int, int> inkColumns(const QImage &image, const QColor &background, int darker)
@@ -331,11 +341,8 @@ TEST_F(PickerTest, NotationsDrawTheirTextAsTheLineEditDoes)
         ASSERT_EQ(field->QLineEdit::text(), shown);
         const QImage lineEdits = field->grab().toImage();
         ASSERT_EQ(drawn.size(), lineEdits.size());
-        int differing = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                differing += drawn.pixel(x, y) != lineEdits.pixel(x, y);
-        ASSERT_EQ(differing, 0) << "of " << drawn.width() * drawn.height() << " pixels";
+        ASSERT_EQ(differingPixels(drawn, lineEdits), 0)
+            << "of " << drawn.width() * drawn.height() << " pixels";
     };
     for (const colour::Channels &c : colours) {
         window.ToRGB(colour::compose(c.red, c.green, c.blue));
@@ -377,11 +384,8 @@ TEST_F(PickerTest, LabelsDrawAsQtsLabels)
         reference.resize(label->size());
         const QImage ours = label->grab().toImage(), qts = reference.grab().toImage();
         ASSERT_EQ(ours.size(), qts.size());
-        int differing = 0;
-        for (int y = 0; y < ours.height(); ++y)
-            for (int x = 0; x < ours.width(); ++x)
-                differing += ours.pixel(x, y) != qts.pixel(x, y);
-        EXPECT_EQ(differing, 0) << "of " << ours.width() * ours.height() << " pixels";
+        EXPECT_EQ(differingPixels(ours, qts), 0)
+            << "of " << ours.width() * ours.height() << " pixels";
     }
 }
 
