@@ -571,7 +571,9 @@ bool TextBox::layOutDrawn()
     layout.setText(m_drawn->text);
     layOutAsLineEdit(layout, layoutDirection());
     m_drawn->lineHeight = lineHeight(m_drawn->text);
-    return placeDrawn().has_value();
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    return placeDrawn(panel).has_value();
 }
 
 int TextBox::lineHeight(const QString &text) const
@@ -605,13 +607,11 @@ int TextBox::lineHeight(const QString &text) const
     return qMax(metrics.boundingRect(text).height(), metrics.height());
 }
 
-std::optional<TextBox::Placement> TextBox::placeDrawn() const
+std::optional<TextBox::Placement> TextBox::placeDrawn(const QStyleOptionFrame &panel) const
 {
     // Where QLineEdit places a centred text that fits, as it works it out at every paint: a line
     // of the text's height centred in the contents, the text centred in it at a whole pixel;
     // no text that does not fit with room for the font's widest overhangs, which it scrolls.
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
     const QRect contents = style()
                                ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                                .marginsRemoved(textMargins());
@@ -632,7 +632,9 @@ std::optional<TextBox::Placement> TextBox::placeDrawn() const
 
 void TextBox::paintEvent(QPaintEvent *event)
 {
-    const std::optional<Placement> place = m_drawn ? placeDrawn() : std::nullopt;
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const std::optional<Placement> place = m_drawn ? placeDrawn(panel) : std::nullopt;
     if (!place) {
         takeOver(TakeOver::InThePaint);
         QLineEdit::paintEvent(event);
@@ -640,8 +642,6 @@ void TextBox::paintEvent(QPaintEvent *event)
     }
     // As QLineEdit paints a text without caret or selection.
     QPainter painter(this);
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     painter.setClipRect(place->clip);
     painter.setPen(palette().text().color());

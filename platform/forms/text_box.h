@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class QStyleOptionFrame;
+
 namespace desktop {
 class ClipboardTextReader;
 }
@@ -134,7 +136,7 @@ private:
     };
     bool drawsAsTheLineEdit(const QString &text) const;
     bool layOutDrawn();
-    std::optional<Placement> placeDrawn() const;
+    std::optional<Placement> placeDrawn(const QStyleOptionFrame &panel) const;
     // The height the line edit centres a text line of: the font's, or the text's ink where
     // that is taller.
     int lineHeight(const QString &text) const;
