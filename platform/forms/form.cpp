@@ -121,10 +121,22 @@ QRegion Form::backgroundRegion()
 
 void Form::subtractWindowlessCover(QRegion &region, QPoint origin)
 {
-    for (const auto &[control, windowless] : windowlessControls()) {
-        if (control->isVisible() && windowless->coversItself())
-            region -= control->geometry().translated(-origin);
+    // Taken away at every repaint: worked out once, and taken away in one go.
+    if (!m_windowlessCover) {
+        QRegion cover;
+        for (const auto &[control, windowless] : windowlessControls()) {
+            if (control->isVisible() && windowless->coversItself())
+                cover += control->geometry();
+        }
+        m_windowlessCover = cover;
     }
+    region -= origin.isNull() ? *m_windowlessCover : m_windowlessCover->translated(-origin);
+}
+
+void Form::forgetBackground()
+{
+    m_backgroundRegion.reset();
+    m_windowlessCover.reset();
 }
 
 const std::vector<Form::WindowlessControl> &Form::windowlessControls()
@@ -151,7 +163,7 @@ const QWidget *Form::windowlessChild(QObject *object) const
 void Form::repaintWindowless(const QWidget *control, bool coverChanged)
 {
     if (coverChanged)
-        m_backgroundRegion.reset();
+        forgetBackground();
     markChanged(control->geometry());
 }
 
@@ -182,7 +194,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-        m_backgroundRegion.reset();
+        forgetBackground();
         // Qt repaints nothing for a control it does not paint: the form paints where it was
         // and where it is.
         if (const QWidget *control = windowlessChild(watched)) {
@@ -211,7 +223,7 @@ void Form::childEvent(QChildEvent *event)
     QWidget::childEvent(event);
     if (event->added() && event->child()->isWidgetType())
         event->child()->installEventFilter(this);
-    m_backgroundRegion.reset();
+    forgetBackground();
     m_windowless.reset();
 }
 
@@ -278,7 +290,7 @@ void Form::setVisible(bool visible)
 bool Form::event(QEvent *event)
 {
     if (event->type() == QEvent::Resize)
-        m_backgroundRegion.reset();
+        forgetBackground();
     if (event->type() == QEvent::UpdateRequest && !m_changed.isEmpty()) {
         update(joinedBands(m_changed));
         m_changed = QRegion();

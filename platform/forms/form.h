@@ -87,11 +87,15 @@ private:
     // Takes away from `region` (with its origin at `origin` of the window) what the windowless
     // controls that cover themselves cover.
     void subtractWindowlessCover(QRegion &region, QPoint origin);
+    // A control came, went, moved, was shown or hidden or changed its cover, or the window
+    // changed its size: where the background shows is worked out again.
+    void forgetBackground();
 
     colour::ColourValue m_backColour = 0;
     QColor m_background;
     std::optional<QRegion> m_backgroundRegion;    // where the background shows, once worked out
     std::vector<QWidget *> m_buttonsOnBackground; // worked out with it
+    std::optional<QRegion> m_windowlessCover;     // what the windowless controls cover, likewise
     std::optional<std::vector<WindowlessControl>> m_windowless; // once worked out
     QRegion m_changed; // what changed since the last repaint, to be joined before it
     bool m_loaded = false;
