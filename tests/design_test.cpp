@@ -6,6 +6,7 @@
 #include "picker_fixture.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -353,11 +354,12 @@ TEST_F(PickerTest, NotationsDrawTheirTextAsTheLineEditDoes)
     }
     EXPECT_GT(condensed, 0) << "condensed notations drawn too";
     // Texts from a character to past what fits, condensed or not, which the line edit scrolls:
-    // where the field would not draw one as the line edit does, the line edit draws it.
+    // where the field would not draw one as the line edit does, the line edit draws it. Last,
+    // pairs the face kerns.
     drawnByTheField = 0;
     for (const bool shrink : {true, false}) {
         window.Text7->setShrinkToFit(shrink);
-        for (const QString &unit : {u"8"_s, u"W"_s, u"i"_s, u"&H"_s, u"(|_)"_s}) {
+        for (const QString &unit : {u"8"_s, u"W"_s, u"i"_s, u"&H"_s, u"(|_)"_s, u"AVTo"_s}) {
             for (int length = 1; length <= 40; ++length) {
                 window.Text7->replaceText(unit.repeated(length));
                 compare(window.Text7);
@@ -365,6 +367,14 @@ TEST_F(PickerTest, NotationsDrawTheirTextAsTheLineEditDoes)
         }
     }
     EXPECT_GT(drawnByTheField, 80);
+    // A face that joins characters into one glyph, where the machine has one.
+    if (QFontDatabase::hasFamily(u"DejaVu Sans"_s)) {
+        window.Text7->setFont(QFont(u"DejaVu Sans"_s, 10));
+        for (const QString &text : {u"fi"_s, u"AfiV"_s, u"office"_s, u"fifty"_s}) {
+            window.Text7->replaceText(text);
+            compare(window.Text7);
+        }
+    }
 }
 
 // The labels draw their captions pixel for pixel as Qt's own labels draw them, opaque or not.

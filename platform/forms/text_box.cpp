@@ -402,6 +402,7 @@ void TextBox::changeEvent(QEvent *event)
     if (type == QEvent::FontChange) {
         if (!m_fitting) { // another face or size
             m_widths = {};
+            m_glyphs.clear();
             m_widening.clear();
             m_inkMeasured.clear();
         }
@@ -566,14 +567,137 @@ bool TextBox::drawsAsTheLineEdit(const QString &text) const
 
 bool TextBox::layOutDrawn()
 {
-    QTextLayout &layout = m_drawn->layout.emplace();
-    layout.setFont(font());
-    layout.setText(m_drawn->text);
-    layOutAsLineEdit(layout, layoutDirection());
+    m_drawn->layout.reset();
+    if (!composeDrawn()) {
+        m_drawn->composed.reset();
+        const QTextLine line = drawnLayout().lineAt(0);
+        m_drawn->width = line.naturalTextWidth();
+        m_drawn->ascent = line.ascent();
+    }
     m_drawn->lineHeight = lineHeight(m_drawn->text);
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     return placeDrawn(panel).has_value();
+}
+
+const QTextLayout &TextBox::drawnLayout() const
+{
+    if (!m_drawn->layout) {
+        QTextLayout &layout = m_drawn->layout.emplace();
+        layout.setFont(font());
+        layout.setText(m_drawn->text);
+        layOutAsLineEdit(layout, layoutDirection());
+    }
+    return *m_drawn->layout;
+}
+
+bool TextBox::composeDrawn()
+{
+    // A notation changes with every colour; shaping each one afresh costs more than drawing it.
+    // Within a face, a text of plain Latin characters, left to right, is its characters' glyphs
+    // each where its neighbour before it puts it: learnt once for the characters met, and put
+    // together for every new text.
+    const QString &text = m_drawn->text;
+    if (text.isEmpty() || layoutDirection() != Qt::LeftToRight)
+        return false;
+    Glyphs &glyphs = m_glyphs[font().stretch()];
+    QString added;
+    for (const QChar c : text) {
+        if (!glyphs.index.contains(c.unicode()) && !added.contains(c))
+            added += c;
+    }
+    if (!glyphs.composable || (!added.isEmpty() && !learnGlyphs(glyphs, font(), added))) {
+        glyphs.composable = false;
+        return false;
+    }
+    QList<quint32> indexes(text.size());
+    QList<QPointF> positions(text.size());
+    qreal x = 0;
+    char16_t previous = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text.at(i).unicode();
+        if (previous)
+            x += glyphs.step.value(quint32(previous) << 16 | code);
+        indexes[i] = glyphs.index.value(code);
+        positions[i] = QPointF(x, 0);
+        previous = code;
+    }
+    QGlyphRun &run = m_drawn->composed.emplace();
+    run.setRawFont(glyphs.font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    m_drawn->width = x + glyphs.advance.value(previous);
+    m_drawn->ascent = glyphs.ascent;
+    return true;
+}
+
+bool TextBox::learnGlyphs(Glyphs &glyphs, const QFont &font, const QString &added)
+{
+    // Each new character laid out alone gives its glyph and advance; then every pair of the
+    // characters met, each pair once in one text, gives how far each glyph puts the next. What
+    // the face shapes otherwise (a ligature, a fallback face, a glyph that is not one glyph or
+    // moves with its neighbours) leaves the face's texts to be laid out whole.
+    struct LaidOut
+    {
+        std::optional<QGlyphRun> run; // none: not a glyph for each character, in one face
+        qreal width = 0;
+        qreal ascent = 0;
+    };
+    const auto laidOut = [&font](const QString &text) {
+        QTextLayout layout(text, font);
+        layOutAsLineEdit(layout, Qt::LeftToRight);
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        const QTextLine line = layout.lineAt(0);
+        return LaidOut{runs.size() == 1 && runs.front().glyphIndexes().size() == text.size()
+                           ? std::optional<QGlyphRun>(runs.front())
+                           : std::nullopt,
+                       line.naturalTextWidth(), line.ascent()};
+    };
+    for (const QChar c : added) {
+        const LaidOut alone = laidOut(QString(c));
+        if (!alone.run || (!glyphs.characters.isEmpty() &&
+                           (alone.run->rawFont() != glyphs.font || alone.ascent != glyphs.ascent)))
+            return false;
+        if (alone.run->positions().front() != QPointF(0, alone.ascent))
+            return false;
+        glyphs.font = alone.run->rawFont();
+        glyphs.ascent = alone.ascent;
+        glyphs.index.insert(c.unicode(), alone.run->glyphIndexes().front());
+        glyphs.advance.insert(c.unicode(), alone.width);
+        glyphs.characters += c;
+    }
+    // One text in which every pair with a new character stands: each new character, then
+    // beside it each character met before, each new character after it, and itself.
+    const qsizetype known = glyphs.characters.size() - added.size();
+    QString pairs;
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        const QChar c = added.at(i);
+        const QString before = glyphs.characters.left(known + i);
+        for (const QChar other : before) {
+            pairs += c;
+            pairs += other;
+        }
+        pairs += c;
+        pairs += c;
+    }
+    const LaidOut together = laidOut(pairs);
+    if (!together.run || together.run->rawFont() != glyphs.font)
+        return false;
+    const QList<quint32> indexes = together.run->glyphIndexes();
+    const QList<QPointF> positions = together.run->positions();
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const char16_t code = pairs.at(i).unicode();
+        if (indexes.at(i) != glyphs.index.value(code) || positions.at(i).y() != glyphs.ascent)
+            return false;
+        if (i > 0) {
+            const quint32 pair = quint32(pairs.at(i - 1).unicode()) << 16 | code;
+            const qreal step = positions.at(i).x() - positions.at(i - 1).x();
+            if (glyphs.step.value(pair, step) != step)
+                return false; // a glyph's place hangs on more than the one before it
+            glyphs.step.insert(pair, step);
+        }
+    }
+    return together.width == positions.back().x() + glyphs.advance.value(pairs.back().unicode());
 }
 
 int TextBox::lineHeight(const QString &text) const
@@ -620,14 +744,13 @@ std::optional<TextBox::Placement> TextBox::placeDrawn(const QStyleOptionFrame &p
     const QRect line(contents.x() + lineEditHorizontalMargin,
                      contents.y() + (contents.height() - height + 1) / 2,
                      contents.width() - 2 * lineEditHorizontalMargin, height);
-    const QTextLine laidOut = m_drawn->layout->lineAt(0);
-    const int used = qRound(laidOut.naturalTextWidth()) + 1;
+    const int used = qRound(m_drawn->width) + 1;
     if (qMax(0, -metrics.minLeftBearing()) + used + qMax(0, -metrics.minRightBearing()) >
         line.width())
         return std::nullopt;
     const int indent = (used - line.width()) / 2;
     return Placement{contents,
-                     line.topLeft() - QPoint(indent, qRound(laidOut.ascent()) - metrics.ascent())};
+                     line.topLeft() - QPoint(indent, qRound(m_drawn->ascent) - metrics.ascent())};
 }
 
 void TextBox::paintEvent(QPaintEvent *event)
@@ -645,7 +768,10 @@ void TextBox::paintEvent(QPaintEvent *event)
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     painter.setClipRect(place->clip);
     painter.setPen(palette().text().color());
-    m_drawn->layout->draw(&painter, place->topLeft, {}, place->clip);
+    if (m_drawn->composed)
+        painter.drawGlyphRun(place->topLeft + QPointF(0, m_drawn->ascent), *m_drawn->composed);
+    else
+        drawnLayout().draw(&painter, place->topLeft, {}, place->clip);
 }
 
 void TextBox::takeOver(TakeOver when)
@@ -680,7 +806,7 @@ int TextBox::cursorPositionAt(const QPoint &place)
 qreal TextBox::cursorToX(int offset) const
 {
     if (m_drawn)
-        return m_drawn->layout->lineAt(0).cursorToX(offset);
+        return drawnLayout().lineAt(0).cursorToX(offset);
     QTextLayout layout;
     layout.setFont(font());
     layout.setText(QLineEdit::displayText());
