@@ -666,8 +666,8 @@ bool TextBox::learnGlyphs(Glyphs &glyphs, const QFont &font, const QString &adde
         glyphs.advance.insert(c.unicode(), alone.width);
         glyphs.characters += c;
     }
-    // One text in which every pair with a new character stands: each new character, then
-    // beside it each character met before, each new character after it, and itself.
+    // One text in which every pair with a new character stands: each new character in turn
+    // on either side of every character met before it, then beside itself.
     const qsizetype known = glyphs.characters.size() - added.size();
     QString pairs;
     for (qsizetype i = 0; i < added.size(); ++i) {
