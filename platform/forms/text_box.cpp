@@ -66,6 +66,12 @@ void layOutAsLineEdit(QTextLayout &layout, Qt::LayoutDirection direction)
     layout.endLayout();
 }
 
+// The key a pair of neighbouring characters is kept under: the first in the high half.
+constexpr quint32 pairKey(char16_t first, char16_t second)
+{
+    return quint32(first) << 16 | second;
+}
+
 // Printable ASCII: characters QLineEdit shows as they are (it shows control characters as
 // spaces), left to right, and whose ink a Latin face keeps within its lines.
 bool printableAscii(QStringView text)
@@ -511,7 +517,7 @@ TextBox::Extent TextBox::naturalExtent(const QString &shown)
             advance = known.advances.insert(code, measured().horizontalAdvance(QString(c)));
         total += *advance;
         if (previous) {
-            const quint32 pair = quint32(previous) << 16 | code;
+            const quint32 pair = pairKey(previous, code);
             auto kerning = known.kerning.find(pair);
             if (kerning == known.kerning.end())
                 kerning = known.kerning.insert(
@@ -617,7 +623,7 @@ bool TextBox::composeDrawn()
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t code = text.at(i).unicode();
         if (previous)
-            x += glyphs.step.value(quint32(previous) << 16 | code);
+            x += glyphs.step.value(pairKey(previous, code));
         indexes[i] = glyphs.index.value(code);
         positions[i] = QPointF(x, 0);
         previous = code;
@@ -690,7 +696,7 @@ bool TextBox::learnGlyphs(Glyphs &glyphs, const QFont &font, const QString &adde
         if (indexes.at(i) != glyphs.index.value(code) || positions.at(i).y() != glyphs.ascent)
             return false;
         if (i > 0) {
-            const quint32 pair = quint32(pairs.at(i - 1).unicode()) << 16 | code;
+            const quint32 pair = pairKey(pairs.at(i - 1).unicode(), code);
             const qreal step = positions.at(i).x() - positions.at(i - 1).x();
             if (glyphs.step.value(pair, step) != step)
                 return false; // a glyph's place hangs on more than the one before it

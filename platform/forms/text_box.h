@@ -142,7 +142,7 @@ private:
         QString characters; // met so far
         QHash<char16_t, quint32> index;
         QHash<char16_t, qreal> advance;
-        QHash<quint32, qreal> step; // a pair's first character in the high half
+        QHash<quint32, qreal> step; // for each pair of characters
         qreal ascent = 0;
         bool composable = true; // otherwise each text is laid out whole
     };
