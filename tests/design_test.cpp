@@ -399,6 +399,50 @@ TEST_F(PickerTest, LabelsDrawAsQtsLabels)
     }
 }
 
+// A caption painted again and again at its place over a background that changes, as the window
+// paints the captions over its own background at every new colour, stays pixel for pixel what
+// Qt's label draws there: the first paints and every later one, with the focus highlight on a
+// badge or off it.
+TEST_F(PickerTest, CaptionsOverAChangingBackgroundDrawAsQtsLabels)
+{
+    window.G->setFocus(); // the badges of R and B transparent
+    const qreal ratio = window.devicePixelRatioF();
+    const QSize device = (QSizeF(window.size()) * ratio).toSize();
+    for (forms::Label *label : {window.Label2, window.Label5, window.Label6, window.Label4}) {
+        SCOPED_TRACE(label->text().toStdString());
+        QLabel reference(label->text());
+        reference.setAlignment(label->alignment());
+        reference.setFont(label->font());
+        reference.setPalette(label->palette());
+        reference.setAutoFillBackground(label->backStyle() == forms::Label::Opaque);
+        reference.resize(label->size());
+        for (const QRgb background :
+             {0xF3F3F3u, 0x000000u, 0xFFFFFFu, 0x8040C0u, 0x20E070u, 0xC0C0C0u, 0x123456u}) {
+            SCOPED_TRACE(QString::number(background, 16).toStdString());
+            const auto painted = [&](const auto &paint) {
+                QImage image(device, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(background | 0xFF000000u);
+                QPainter painter(&image);
+                paint(painter);
+                painter.end();
+                return image.copy(QRect((QPointF(label->pos()) * ratio).toPoint(),
+                                        (QSizeF(label->size()) * ratio).toSize()));
+            };
+            const QImage ours = painted([&](QPainter &painter) {
+                painter.translate(label->pos());
+                painter.setClipRect(QRect(QPoint(0, 0), label->size()));
+                label->paintWindowless(painter);
+            });
+            const QImage qts = painted([&](QPainter &painter) {
+                reference.render(&painter, label->pos(), QRegion(), QWidget::DrawChildren);
+            });
+            ASSERT_EQ(differingPixels(ours, qts), 0)
+                << "of " << ours.width() * ours.height() << " pixels";
+        }
+    }
+}
+
 TEST_F(PickerTest, TabReachesEveryControlInDesignOrder)
 {
     window.activateWindow();

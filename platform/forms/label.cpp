@@ -134,7 +134,9 @@ void Label::paintWindowless(QPainter &painter) const
     }
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     const QTextLine line = m_layout->lineAt(0);
-    line.draw(&painter, QPointF((width() - line.horizontalAdvance()) / 2, 0));
+    const QPointF at((width() - line.horizontalAdvance()) / 2, 0);
+    if (!m_layers.draw(painter, line, caption, font(), at))
+        line.draw(&painter, at);
 }
 
 void Label::setBackColour(colour::ColourValue value)

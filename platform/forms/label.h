@@ -5,6 +5,7 @@
 #pragma once
 
 #include "colour/colour.h"
+#include "platform/forms/caption_layers.h"
 #include "platform/forms/clickable.h"
 #include "platform/forms/windowless.h"
 
@@ -53,6 +54,7 @@ protected:
 private:
     BackStyle m_backStyle = Transparent;
     mutable std::optional<QTextLayout> m_layout; // the caption laid out, kept from paint to paint
+    mutable CaptionLayers m_layers; // and rendered, for a caption over a changing background
 };
 
 } // namespace forms
