@@ -399,6 +399,28 @@ TEST_F(PickerTest, LabelsDrawAsQtsLabels)
     }
 }
 
+// A badge draws every value as Qt's label draws it, opaque or not, its glyphs put together from
+// those of the digits.
+TEST_F(PickerTest, BadgesDrawEveryValueAsQtsLabels)
+{
+    window.G->setFocus(); // the badges of R and B transparent
+    for (int value = 0; value < 256; ++value) {
+        window.ToRGB(colour::compose(value, 255 - value, (value * 7) % 256));
+        for (forms::Label *badge : {window.Label5, window.Label6, window.Label7}) {
+            SCOPED_TRACE(badge->text().toStdString());
+            QLabel reference(badge->text());
+            reference.setAlignment(badge->alignment());
+            reference.setFont(badge->font());
+            reference.setPalette(badge->palette());
+            reference.setAutoFillBackground(badge->backStyle() == forms::Label::Opaque);
+            reference.resize(badge->size());
+            const QImage ours = badge->grab().toImage(), qts = reference.grab().toImage();
+            ASSERT_EQ(differingPixels(ours, qts), 0)
+                << "of " << ours.width() * ours.height() << " pixels";
+        }
+    }
+}
+
 // A caption painted again and again at its place over a background that changes, as the window
 // paints the captions over its own background at every new colour, stays pixel for pixel what
 // Qt's label draws there: the first paints and every later one, with the focus highlight on a

@@ -109,30 +109,48 @@ void Label::paintWindowless(QPainter &painter) const
 {
     if (m_backStyle == Opaque)
         painter.fillRect(rect(), palette().brush(backgroundRole()));
-    // Drawn as QLabel draws a plain caption, centred across the top, but from a layout made once
-    // for the caption and font rather than afresh at every paint: the labels over the window's
-    // background are painted whenever the colour changes.
+    // Drawn as QLabel draws a plain caption, centred across the top, but not laid out afresh at
+    // every paint: the labels over the window's background are painted whenever the colour
+    // changes, and a badge shows a new value with every colour. A caption of characters met
+    // before in the font is put together from their glyphs; any other is laid out once.
     const QString caption = text();
     if (caption.isEmpty())
         return;
-    if (!m_layout || m_layout->text() != caption || m_layout->font() != font()) {
-        m_layout.emplace(caption, font(), const_cast<Label *>(this));
-        QTextOption option(Qt::AlignLeft); // placed below, as QPainter places a centred text
-        option.setTextDirection(Qt::LeftToRight);
-        option.setWrapMode(QTextOption::ManualWrap);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        m_layout->setTextOption(option);
-        m_layout->setCacheEnabled(true);
-        m_layout->beginLayout();
-        QTextLine line = m_layout->createLine();
-        // One line as wide as any caption can be: a caption never wraps, whatever the label's
-        // width, and is centred by its own advance below.
-        constexpr qreal unbounded = 1 << 24;
-        line.setLineWidth(unbounded);
-        line.setPosition(QPointF(0, 0));
-        m_layout->endLayout();
+    if (caption != m_shown || font() != m_shownFont) {
+        if (font() != m_shownFont)
+            m_glyphs = {};
+        m_shown = caption;
+        m_shownFont = font();
+        m_layout.reset();
+        m_composed.reset();
+        if (printableAscii(caption))
+            m_composed = m_glyphs.compose(caption, font());
+        if (!m_composed) {
+            m_layout.emplace(caption, font(), const_cast<Label *>(this));
+            QTextOption option(Qt::AlignLeft); // placed below, as QPainter places a centred text
+            option.setTextDirection(Qt::LeftToRight);
+            option.setWrapMode(QTextOption::ManualWrap);
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            m_layout->setTextOption(option);
+            m_layout->setCacheEnabled(true);
+            m_layout->beginLayout();
+            QTextLine line = m_layout->createLine();
+            // One line as wide as any caption can be: a caption never wraps, whatever the
+            // label's width, and is centred by its own advance below.
+            constexpr qreal unbounded = 1 << 24;
+            line.setLineWidth(unbounded);
+            line.setPosition(QPointF(0, 0));
+            m_layout->endLayout();
+        }
     }
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    if (m_composed) {
+        // Where a line centred by its advance puts its glyphs: from its origin cut to Qt's
+        // fixed-point units.
+        const qreal x = (width() - m_composed->advance) / 2;
+        painter.drawGlyphRun(QPointF(int(x * 64) / 64.0, m_composed->ascent), m_composed->run);
+        return;
+    }
     const QTextLine line = m_layout->lineAt(0);
     const QPointF at((width() - line.horizontalAdvance()) / 2, 0);
     if (!m_layers.draw(painter, line, caption, font(), at))

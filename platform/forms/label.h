@@ -7,6 +7,7 @@
 #include "colour/colour.h"
 #include "platform/forms/caption_layers.h"
 #include "platform/forms/clickable.h"
+#include "platform/forms/glyph_pairs.h"
 #include "platform/forms/windowless.h"
 
 #include <QLabel>
@@ -53,8 +54,14 @@ protected:
 
 private:
     BackStyle m_backStyle = Transparent;
-    mutable std::optional<QTextLayout> m_layout; // the caption laid out, kept from paint to paint
-    mutable CaptionLayers m_layers; // and rendered, for a caption over a changing background
+    // The caption shown, put together from its characters' glyphs or, where it cannot be,
+    // laid out; kept from paint to paint.
+    mutable QString m_shown;
+    mutable QFont m_shownFont;
+    mutable std::optional<GlyphPairs::Composed> m_composed;
+    mutable std::optional<QTextLayout> m_layout;
+    mutable GlyphPairs m_glyphs;    // in the font shown
+    mutable CaptionLayers m_layers; // a laid-out caption rendered, over a changing background
 };
 
 } // namespace forms

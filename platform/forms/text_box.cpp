@@ -72,17 +72,6 @@ constexpr quint32 pairKey(char16_t first, char16_t second)
     return quint32(first) << 16 | second;
 }
 
-// Printable ASCII: characters QLineEdit shows as they are (it shows control characters as
-// spaces), left to right, and whose ink a Latin face keeps within its lines.
-bool printableAscii(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    }
-    return true;
-}
-
 // What a screen reader is told of a field: what Qt tells of any line edit, read from the text
 // the field shows, whether it draws that text itself or the line edit does.
 class TextBoxAccessible final : public QAccessibleWidget,
@@ -599,111 +588,18 @@ const QTextLayout &TextBox::drawnLayout() const
 
 bool TextBox::composeDrawn()
 {
-    // A notation changes with every colour; shaping each one afresh costs more than drawing it.
-    // Within a face, a text of plain Latin characters, left to right, is its characters' glyphs
-    // each where its neighbour before it puts it: learnt once for the characters met, and put
-    // together for every new text.
-    const QString &text = m_drawn->text;
-    if (text.isEmpty() || layoutDirection() != Qt::LeftToRight)
+    // A notation changes with every colour; within a stretch of the face, a text of plain Latin
+    // characters, left to right, is put together from its characters' glyphs.
+    if (layoutDirection() != Qt::LeftToRight)
         return false;
-    Glyphs &glyphs = m_glyphs[font().stretch()];
-    QString added;
-    for (const QChar c : text) {
-        if (!glyphs.index.contains(c.unicode()) && !added.contains(c))
-            added += c;
-    }
-    if (!glyphs.composable || (!added.isEmpty() && !learnGlyphs(glyphs, font(), added))) {
-        glyphs.composable = false;
+    std::optional<GlyphPairs::Composed> composed =
+        m_glyphs[font().stretch()].compose(m_drawn->text, font());
+    if (!composed)
         return false;
-    }
-    QList<quint32> indexes(text.size());
-    QList<QPointF> positions(text.size());
-    qreal x = 0;
-    char16_t previous = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t code = text.at(i).unicode();
-        if (previous)
-            x += glyphs.step.value(pairKey(previous, code));
-        indexes[i] = glyphs.index.value(code);
-        positions[i] = QPointF(x, 0);
-        previous = code;
-    }
-    QGlyphRun &run = m_drawn->composed.emplace();
-    run.setRawFont(glyphs.font);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    m_drawn->width = x + glyphs.advance.value(previous);
-    m_drawn->ascent = glyphs.ascent;
+    m_drawn->composed = std::move(composed->run);
+    m_drawn->width = composed->width;
+    m_drawn->ascent = composed->ascent;
     return true;
-}
-
-bool TextBox::learnGlyphs(Glyphs &glyphs, const QFont &font, const QString &added)
-{
-    // Each new character laid out alone gives its glyph and advance; then every pair of the
-    // characters met, each pair once in one text, gives how far each glyph puts the next. What
-    // the face shapes otherwise (a ligature, a fallback face, a glyph that is not one glyph or
-    // moves with its neighbours) leaves the face's texts to be laid out whole.
-    struct LaidOut
-    {
-        std::optional<QGlyphRun> run; // none: not a glyph for each character, in one face
-        qreal width = 0;
-        qreal ascent = 0;
-    };
-    const auto laidOut = [&font](const QString &text) {
-        QTextLayout layout(text, font);
-        layOutAsLineEdit(layout, Qt::LeftToRight);
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        const QTextLine line = layout.lineAt(0);
-        return LaidOut{runs.size() == 1 && runs.front().glyphIndexes().size() == text.size()
-                           ? std::optional<QGlyphRun>(runs.front())
-                           : std::nullopt,
-                       line.naturalTextWidth(), line.ascent()};
-    };
-    for (const QChar c : added) {
-        const LaidOut alone = laidOut(QString(c));
-        if (!alone.run || (!glyphs.characters.isEmpty() &&
-                           (alone.run->rawFont() != glyphs.font || alone.ascent != glyphs.ascent)))
-            return false;
-        if (alone.run->positions().front() != QPointF(0, alone.ascent))
-            return false;
-        glyphs.font = alone.run->rawFont();
-        glyphs.ascent = alone.ascent;
-        glyphs.index.insert(c.unicode(), alone.run->glyphIndexes().front());
-        glyphs.advance.insert(c.unicode(), alone.width);
-        glyphs.characters += c;
-    }
-    // One text in which every pair with a new character stands: each new character in turn
-    // on either side of every character met before it, then beside itself.
-    const qsizetype known = glyphs.characters.size() - added.size();
-    QString pairs;
-    for (qsizetype i = 0; i < added.size(); ++i) {
-        const QChar c = added.at(i);
-        const QString before = glyphs.characters.left(known + i);
-        for (const QChar other : before) {
-            pairs += c;
-            pairs += other;
-        }
-        pairs += c;
-        pairs += c;
-    }
-    const LaidOut together = laidOut(pairs);
-    if (!together.run || together.run->rawFont() != glyphs.font)
-        return false;
-    const QList<quint32> indexes = together.run->glyphIndexes();
-    const QList<QPointF> positions = together.run->positions();
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
-        const char16_t code = pairs.at(i).unicode();
-        if (indexes.at(i) != glyphs.index.value(code) || positions.at(i).y() != glyphs.ascent)
-            return false;
-        if (i > 0) {
-            const quint32 pair = pairKey(pairs.at(i - 1).unicode(), code);
-            const qreal step = positions.at(i).x() - positions.at(i - 1).x();
-            if (glyphs.step.value(pair, step) != step)
-                return false; // a glyph's place hangs on more than the one before it
-            glyphs.step.insert(pair, step);
-        }
-    }
-    return together.width == positions.back().x() + glyphs.advance.value(pairs.back().unicode());
 }
 
 int TextBox::lineHeight(const QString &text) const

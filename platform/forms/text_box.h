@@ -6,12 +6,12 @@
 
 #include "colour/colour.h"
 #include "platform/forms/clickable.h"
+#include "platform/forms/glyph_pairs.h"
 
 #include <QClipboard>
 #include <QGlyphRun>
 #include <QHash>
 #include <QLineEdit>
-#include <QRawFont>
 #include <QTextLayout>
 
 #include <bitset>
@@ -134,20 +134,7 @@ private:
         qreal ascent = 0; // and its ascent
         int lineHeight = 0;
     };
-    // What a stretch of the face lays out for each character met in a drawn text, alone and
-    // beside each other: its glyph, its advance, and how far the next glyph stands from it.
-    struct Glyphs
-    {
-        QRawFont font;
-        QString characters; // met so far
-        QHash<char16_t, quint32> index;
-        QHash<char16_t, qreal> advance;
-        QHash<quint32, qreal> step; // for each pair of characters
-        qreal ascent = 0;
-        bool composable = true; // otherwise each text is laid out whole
-    };
     bool composeDrawn();
-    static bool learnGlyphs(Glyphs &glyphs, const QFont &font, const QString &added);
     const QTextLayout &drawnLayout() const;
     // Where the line edit would draw the laid-out text, with the rectangle it clips it to;
     // nothing when the text does not fit the field and the line edit would scroll it.
@@ -211,7 +198,7 @@ private:
         QHash<quint32, qreal> kerning;
         QHash<char16_t, qreal> leftBearings, rightBearings;
     } m_widths;
-    QHash<int, Glyphs> m_glyphs; // for each stretch of the face
+    QHash<int, GlyphPairs> m_glyphs; // for each stretch of the face
 };
 
 } // namespace forms
