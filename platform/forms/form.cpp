@@ -182,9 +182,12 @@ void Form::markChanged(const QRegion &inWindow)
         return;
     // The first change asks Qt for the repaint (which Qt then does not drop); the rest are
     // joined and handed over when it comes.
-    if (m_changed.isEmpty())
+    if (m_changed.isEmpty() && m_changedParts.isEmpty())
         update(changed);
-    m_changed += changed;
+    if (changed.rectCount() == 1)
+        m_changedParts += changed;
+    else
+        m_changed += changed;
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
@@ -291,9 +294,11 @@ bool Form::event(QEvent *event)
 {
     if (event->type() == QEvent::Resize)
         forgetBackground();
-    if (event->type() == QEvent::UpdateRequest && !m_changed.isEmpty()) {
-        update(joinedBands(m_changed));
+    if (event->type() == QEvent::UpdateRequest &&
+        (!m_changed.isEmpty() || !m_changedParts.isEmpty())) {
+        update(joinedBands(m_changed + m_changedParts));
         m_changed = QRegion();
+        m_changedParts = QRegion();
     }
     const bool handled = QWidget::event(event);
 #ifndef Q_OS_WIN

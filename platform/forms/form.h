@@ -97,7 +97,11 @@ private:
     std::vector<QWidget *> m_buttonsOnBackground; // worked out with it
     std::optional<QRegion> m_windowlessCover;     // what the windowless controls cover, likewise
     std::optional<std::vector<WindowlessControl>> m_windowless; // once worked out
-    QRegion m_changed; // what changed since the last repaint, to be joined before it
+    // What changed since the last repaint, to be joined before it: the background's many
+    // rectangles apart from the few single ones of the controls, which are cheap to gather
+    // among themselves and joined to the rest once.
+    QRegion m_changed;
+    QRegion m_changedParts;
     bool m_loaded = false;
     TwipRect m_outer;
     bool m_outerPending = false;
