@@ -111,19 +111,21 @@ void Label::paintWindowless(QPainter &painter) const
         painter.fillRect(rect(), palette().brush(backgroundRole()));
     // Drawn as QLabel draws a plain caption, centred across the top, but not laid out afresh at
     // every paint: the labels over the window's background are painted whenever the colour
-    // changes, and a badge shows a new value with every colour. A caption of characters met
-    // before in the font is put together from their glyphs; any other is laid out once.
+    // changes, and a badge shows a new value with every colour. A caption that takes the place
+    // of another is put together from its characters' glyphs, learnt in the font; one that
+    // stays is laid out once.
     const QString caption = text();
     if (caption.isEmpty())
         return;
     if (caption != m_shown || font() != m_shownFont) {
         if (font() != m_shownFont)
             m_glyphs = {};
+        const bool replaces = !m_shown.isEmpty();
         m_shown = caption;
         m_shownFont = font();
         m_layout.reset();
         m_composed.reset();
-        if (printableAscii(caption))
+        if (replaces && printableAscii(caption))
             m_composed = m_glyphs.compose(caption, font());
         if (!m_composed) {
             m_layout.emplace(caption, font(), const_cast<Label *>(this));
