@@ -5,17 +5,10 @@
 
 #include <QList>
 #include <QPointF>
-#include <QTextLayout>
 #include <QTextOption>
 
 namespace forms {
 namespace {
-
-// The key a pair of neighbouring characters is kept under: the first in the high half.
-constexpr quint32 pairKey(char16_t first, char16_t second)
-{
-    return quint32(first) << 16 | second;
-}
 
 // A text laid out as one line of unbounded width, left to right, trailing spaces counted: a
 // glyph for each character in one face, or none.
@@ -30,14 +23,7 @@ struct LaidOut
 LaidOut laidOut(const QString &text, const QFont &font)
 {
     QTextLayout layout(text, font);
-    QTextOption option = layout.textOption();
-    option.setTextDirection(Qt::LeftToRight);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
+    layOutAsLineEdit(layout, Qt::LeftToRight);
     const QList<QGlyphRun> runs = layout.glyphRuns();
     const QTextLine line = layout.lineAt(0);
     const bool whole = runs.size() == 1 && runs.front().glyphIndexes().size() == text.size();
@@ -46,6 +32,18 @@ LaidOut laidOut(const QString &text, const QFont &font)
 }
 
 } // namespace
+
+void layOutAsLineEdit(QTextLayout &layout, Qt::LayoutDirection direction)
+{
+    QTextOption option = layout.textOption();
+    option.setTextDirection(direction);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+}
 
 bool printableAscii(QStringView text)
 {

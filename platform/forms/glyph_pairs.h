@@ -10,6 +10,7 @@
 #include <QRawFont>
 #include <QString>
 #include <QStringView>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -18,6 +19,16 @@ namespace forms {
 // Printable ASCII: characters QLineEdit shows as they are (it shows control characters as
 // spaces), left to right, and whose ink a Latin face keeps within its lines.
 bool printableAscii(QStringView text);
+
+// Lays a text out as QLineEdit lays its text out: one line of unbounded width, trailing spaces
+// counted, in `direction`.
+void layOutAsLineEdit(QTextLayout &layout, Qt::LayoutDirection direction);
+
+// The key a pair of neighbouring characters is kept under: the first in the high half.
+constexpr quint32 pairKey(char16_t first, char16_t second)
+{
+    return quint32(first) << 16 | second;
+}
 
 // What a face lays out for each character met, alone and beside each other: its glyph, its
 // advance, and how far the next glyph stands from it. A text that changes at every colour costs

@@ -52,26 +52,6 @@ constexpr qsizetype longestFitted = 64;
 // How far QLineEdit sets its text line in from either side of the contents.
 constexpr int lineEditHorizontalMargin = 2;
 
-// Lays a text out as QLineEdit lays its text out: one line of unbounded width, trailing spaces
-// counted, in the field's direction.
-void layOutAsLineEdit(QTextLayout &layout, Qt::LayoutDirection direction)
-{
-    QTextOption option = layout.textOption();
-    option.setTextDirection(direction);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-}
-
-// The key a pair of neighbouring characters is kept under: the first in the high half.
-constexpr quint32 pairKey(char16_t first, char16_t second)
-{
-    return quint32(first) << 16 | second;
-}
-
 // What a screen reader is told of a field: what Qt tells of any line edit, read from the text
 // the field shows, whether it draws that text itself or the line edit does.
 class TextBoxAccessible final : public QAccessibleWidget,
