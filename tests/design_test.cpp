@@ -180,6 +180,18 @@ TEST_F(PickerTest, EveryTextIsShownWhole)
 }
 
 // How many pixels two pictures of the same size differ in.
+// Qt's own label given the caption, alignment, font, palette and size of `label`, filling its
+// background where `fills`.
+void madeLike(QLabel &reference, const forms::Label *label, bool fills)
+{
+    reference.setText(label->text());
+    reference.setAlignment(label->alignment());
+    reference.setFont(label->font());
+    reference.setPalette(label->palette());
+    reference.setAutoFillBackground(fills);
+    reference.resize(label->size());
+}
+
 int differingPixels(const QImage &one, const QImage &other)
 {
     int differing = 0;
@@ -386,12 +398,8 @@ TEST_F(PickerTest, LabelsDrawAsQtsLabels)
          {window.Label2, window.Label4, window.Label8, window.Label12, window.Label1, window.Label3,
           window.Label5, window.Label6, window.Label7}) {
         SCOPED_TRACE(label->text().toStdString());
-        QLabel reference(label->text());
-        reference.setAlignment(label->alignment());
-        reference.setFont(label->font());
-        reference.setPalette(label->palette());
-        reference.setAutoFillBackground(label->autoFillBackground());
-        reference.resize(label->size());
+        QLabel reference;
+        madeLike(reference, label, label->autoFillBackground());
         const QImage ours = label->grab().toImage(), qts = reference.grab().toImage();
         ASSERT_EQ(ours.size(), qts.size());
         EXPECT_EQ(differingPixels(ours, qts), 0)
@@ -408,12 +416,8 @@ TEST_F(PickerTest, BadgesDrawEveryValueAsQtsLabels)
         window.ToRGB(colour::compose(value, 255 - value, (value * 7) % 256));
         for (forms::Label *badge : {window.Label5, window.Label6, window.Label7}) {
             SCOPED_TRACE(badge->text().toStdString());
-            QLabel reference(badge->text());
-            reference.setAlignment(badge->alignment());
-            reference.setFont(badge->font());
-            reference.setPalette(badge->palette());
-            reference.setAutoFillBackground(badge->backStyle() == forms::Label::Opaque);
-            reference.resize(badge->size());
+            QLabel reference;
+            madeLike(reference, badge, badge->backStyle() == forms::Label::Opaque);
             const QImage ours = badge->grab().toImage(), qts = reference.grab().toImage();
             ASSERT_EQ(differingPixels(ours, qts), 0)
                 << "of " << ours.width() * ours.height() << " pixels";
@@ -432,12 +436,8 @@ TEST_F(PickerTest, CaptionsOverAChangingBackgroundDrawAsQtsLabels)
     const QSize device = (QSizeF(window.size()) * ratio).toSize();
     for (forms::Label *label : {window.Label2, window.Label5, window.Label6, window.Label4}) {
         SCOPED_TRACE(label->text().toStdString());
-        QLabel reference(label->text());
-        reference.setAlignment(label->alignment());
-        reference.setFont(label->font());
-        reference.setPalette(label->palette());
-        reference.setAutoFillBackground(label->backStyle() == forms::Label::Opaque);
-        reference.resize(label->size());
+        QLabel reference;
+        madeLike(reference, label, label->backStyle() == forms::Label::Opaque);
         for (const QRgb background :
              {0xF3F3F3u, 0x000000u, 0xFFFFFFu, 0x8040C0u, 0x20E070u, 0xC0C0C0u, 0x123456u}) {
             SCOPED_TRACE(QString::number(background, 16).toStdString());
