@@ -389,6 +389,31 @@ TEST_F(PickerTest, NotationsDrawTheirTextAsTheLineEditDoes)
     }
 }
 
+// A field that draws its text itself is painted by the window, over the captions it covers;
+// the window shows it pixel for pixel as it shows the field's line edit with the same text,
+// caption and background beside it included, condensed or not.
+TEST_F(PickerTest, TheWindowPaintsTheNotationsAsItShowsTheirLineEdits)
+{
+    const std::array fields{window.Text1, window.Text2, window.Text6, window.Text7};
+    std::vector<colour::Channels> colours = notationSample(window.Text2->font());
+    colours.resize(std::min<std::size_t>(colours.size(), 24));
+    colours.insert(colours.end(), {{255, 255, 255}, {0, 0, 0}, {17, 17, 17}});
+    for (const colour::Channels &c : colours) {
+        window.ToRGB(colour::compose(c.red, c.green, c.blue));
+        SCOPED_TRACE(window.Text2->text().toStdString());
+        for (forms::TextBox *field : fields)
+            ASSERT_FALSE(field->updatesEnabled()) << "painted by the window";
+        const QImage byTheWindow = window.grab().toImage();
+        for (forms::TextBox *field : fields) {
+            field->setText(field->text());
+            ASSERT_TRUE(field->updatesEnabled()) << "painted by its line edit";
+        }
+        const QImage lineEdits = window.grab().toImage();
+        ASSERT_EQ(differingPixels(byTheWindow, lineEdits), 0)
+            << "of " << byTheWindow.width() * byTheWindow.height() << " pixels";
+    }
+}
+
 // The labels draw their captions pixel for pixel as Qt's own labels draw them, opaque or not.
 TEST_F(PickerTest, LabelsDrawAsQtsLabels)
 {

@@ -26,6 +26,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace forms {
 namespace {
 
@@ -137,6 +140,7 @@ void Form::forgetBackground()
 {
     m_backgroundRegion.reset();
     m_windowlessCover.reset();
+    m_covered.reset();
 }
 
 const std::vector<Form::WindowlessControl> &Form::windowlessControls()
@@ -147,8 +151,73 @@ const std::vector<Form::WindowlessControl> &Form::windowlessControls()
             if (const QWidget *control = windowlessChild(child))
                 m_windowless->emplace_back(control, dynamic_cast<const Windowless *>(control));
         }
+        // A control with a window is painted over every windowless one, whatever the order
+        // of their making.
+        std::stable_partition(
+            m_windowless->begin(), m_windowless->end(),
+            [](const WindowlessControl &each) { return !each.second->hasWindow(); });
+        m_covered.reset();
     }
     return *m_windowless;
+}
+
+const std::vector<std::optional<Form::Covered>> &Form::coveredControls(qreal ratio)
+{
+    const std::vector<WindowlessControl> &controls = windowlessControls();
+    if (!m_covered || m_coveredRatio != ratio) {
+        m_covered.emplace(controls.size());
+        m_coveredRatio = ratio;
+        const auto onDevice = [ratio](const QWidget *control) {
+            return BoxOnDevice{ratio, control->pos(), control->size()}.shownDeviceRect();
+        };
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const auto &[control, windowless] = controls[i];
+            if (windowless->hasWindow() || !control->isVisible())
+                continue;
+            const QRect own = onDevice(control);
+            Covered covered{{}, own};
+            for (const auto &[over, itsWindow] : controls) {
+                if (itsWindow->hasWindow() && over->isVisible() && itsWindow->coversItself() &&
+                    onDevice(over).intersects(own)) {
+                    covered.by.push_back(over);
+                    covered.showing -= onDevice(over);
+                }
+            }
+            if (!covered.by.empty())
+                (*m_covered)[i] = std::move(covered);
+        }
+    }
+    return *m_covered;
+}
+
+bool Form::needsPainting(const Covered &covered, const QRect &place, const QRegion &region,
+                         QPoint origin, qreal ratio)
+{
+    // The controls over it paint the pixels of theirs that the repaint reaches only where they
+    // are painted themselves.
+    for (const QWidget *over : covered.by) {
+        if (!region.intersects(over->geometry().translated(-origin)))
+            return true;
+    }
+    if (covered.showing.isEmpty())
+        return false;
+    // The device pixels the repaint may reach: exactly those of its rectangles at a whole
+    // scale, a pixel more round them at another, where Qt's rounding is not followed here.
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const QRect showing = covered.showing.boundingRect();
+    for (const QRect &rect : region) {
+        if (!rect.intersects(place))
+            continue;
+        const QRect inWindow = rect.translated(origin);
+        const QPoint topLeft(int(std::floor(inWindow.left() * ratio)) - slack,
+                             int(std::floor(inWindow.top() * ratio)) - slack);
+        const QPoint end(int(std::ceil((inWindow.right() + 1) * ratio)) + slack,
+                         int(std::ceil((inWindow.bottom() + 1) * ratio)) + slack);
+        const QRect reached(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+        if (reached.intersects(showing) && covered.showing.intersects(reached))
+            return true;
+    }
+    return false;
 }
 
 const QWidget *Form::windowlessChild(QObject *object) const
@@ -167,6 +236,13 @@ void Form::repaintWindowless(const QWidget *control, bool coverChanged)
     markChanged(control->geometry());
 }
 
+void Form::windowlessChanged(const QWidget *control)
+{
+    m_windowless.reset();
+    forgetBackground();
+    markChanged(control->geometry());
+}
+
 void Form::repaintPart(const QWidget *control, const QRect &part)
 {
     markChanged(part.translated(control->mapTo(this, QPoint(0, 0))));
@@ -174,20 +250,50 @@ void Form::repaintPart(const QWidget *control, const QRect &part)
 
 void Form::markChanged(const QRegion &inWindow)
 {
+    if (inWindow.rectCount() == 1) {
+        markChanged(inWindow.boundingRect());
+        return;
+    }
     // Hidden or with its updates off, the window is painted whole when it is shown or they are
     // on again; outside it nothing is painted.
     const QRegion changed =
         rect().contains(inWindow.boundingRect()) ? inWindow : inWindow.intersected(rect());
     if (changed.isEmpty() || !isVisible() || !updatesEnabled())
         return;
+    askForRepaint(changed);
+    m_changed += changed;
+}
+
+void Form::markChanged(const QRect &inWindow)
+{
+    const QRect changed = inWindow & rect();
+    if (changed.isEmpty() || !isVisible() || !updatesEnabled())
+        return;
+    askForRepaint(changed);
+    m_changedParts.push_back(changed);
+}
+
+void Form::askForRepaint(const QRegion &changed)
+{
     // The first change asks Qt for the repaint (which Qt then does not drop); the rest are
     // joined and handed over when it comes.
-    if (m_changed.isEmpty() && m_changedParts.isEmpty())
+    if (m_changed.isEmpty() && m_changedParts.empty())
         update(changed);
-    if (changed.rectCount() == 1)
-        m_changedParts += changed;
-    else
-        m_changed += changed;
+}
+
+QRegion Form::takeChanges()
+{
+    // The single rectangles the controls mark, a few each repaint, are gathered first: joined
+    // top to bottom, most of them are only put after the ones before.
+    std::sort(m_changedParts.begin(), m_changedParts.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    QRegion changed;
+    for (const QRect &part : m_changedParts)
+        changed += part;
+    m_changedParts.clear();
+    changed += std::exchange(m_changed, QRegion());
+    return changed;
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
@@ -212,6 +318,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::ZOrderChange:
         m_windowless.reset();
+        m_covered.reset();
         if (const QWidget *control = windowlessChild(watched))
             update(control->geometry());
         break;
@@ -294,12 +401,8 @@ bool Form::event(QEvent *event)
 {
     if (event->type() == QEvent::Resize)
         forgetBackground();
-    if (event->type() == QEvent::UpdateRequest &&
-        (!m_changed.isEmpty() || !m_changedParts.isEmpty())) {
-        update(joinedBands(m_changed + m_changedParts));
-        m_changed = QRegion();
-        m_changedParts = QRegion();
-    }
+    if (event->type() == QEvent::UpdateRequest && (!m_changed.isEmpty() || !m_changedParts.empty()))
+        update(joinedBands(takeChanges()));
     const bool handled = QWidget::event(event);
 #ifndef Q_OS_WIN
     // The window manager's frame arrives with the first move after mapping.
@@ -391,23 +494,38 @@ void Form::paintBehind(const QWidget *control, QPainter &painter, const QRegion 
 void Form::paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin)
 {
     // The background, then the windowless controls over it in their drawing order, each clipped
-    // to the device pixels it would paint as a widget of its own; the controls with windows are
-    // painted over all of it by Qt. `painter` and `region` have their origin at `origin` of the
-    // window.
+    // to the device pixels it would paint as a widget of its own, then the controls with windows
+    // that the form paints for Qt; Qt paints the other controls with windows over all of it.
+    // What the controls with windows cover of a windowless one is not painted beneath them.
+    // `painter` and `region` have their origin at `origin` of the window.
     QRegion background = region;
     subtractWindowlessCover(background, origin);
     for (const QRect &rect : background)
         painter.fillRect(rect, m_background);
     const qreal ratio = devicePixelRatioF();
     const QTransform kept = painter.transform();
-    for (const auto &[control, windowless] : windowlessControls()) {
+    const std::vector<WindowlessControl> &controls = windowlessControls();
+    const std::vector<std::optional<Covered>> &covered = coveredControls(ratio);
+    // At a whole scale a control's rectangle is its device pixels.
+    const bool whole = ratio == std::floor(ratio);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const auto &[control, windowless] = controls[i];
         const QPoint place = control->pos() - origin;
-        if (!control->isVisible() || !region.intersects(QRect(place, control->size())))
+        const QRect box(place, control->size());
+        if (!control->isVisible() || !region.intersects(box))
             continue;
-        const QRect device = BoxOnDevice{ratio, control->pos(), control->size()}.shownDeviceRect();
+        if (covered[i] && !needsPainting(*covered[i], box, region, origin, ratio))
+            continue;
         painter.setTransform(kept); // the clip is given in the painter's own coordinates
-        painter.setClipRect(QRectF(device.x() / ratio - origin.x(), device.y() / ratio - origin.y(),
-                                   device.width() / ratio, device.height() / ratio));
+        if (whole && windowless->paintsWithin()) {
+            painter.setClipping(false);
+        } else {
+            const QRect device =
+                BoxOnDevice{ratio, control->pos(), control->size()}.shownDeviceRect();
+            painter.setClipRect(QRectF(device.x() / ratio - origin.x(),
+                                       device.y() / ratio - origin.y(), device.width() / ratio,
+                                       device.height() / ratio));
+        }
         painter.setTransform(QTransform::fromTranslate(place.x(), place.y()), true);
         windowless->paintWindowless(painter);
     }

@@ -12,6 +12,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <optional>
@@ -49,6 +50,8 @@ public:
     // Paints a windowless control's place again, the background too where it does not cover
     // itself; `coverChanged` when whether it covers itself changed.
     void repaintWindowless(const QWidget *control, bool coverChanged);
+    // A control became windowless or stopped being so: the form paints its place again.
+    void windowlessChanged(const QWidget *control);
     // Paints `part` of `control` (in the control's coordinates) again with the window's next
     // repaint. What changed until then is painted and put to the screen joined: a rectangle for
     // each band of the window in which anything changed, rather than one for every part.
@@ -79,10 +82,28 @@ private:
     bool forwarded(QMouseEvent *event);
     QRegion backgroundRegion();
     void markChanged(const QRegion &inWindow);
+    void markChanged(const QRect &inWindow);
+    void askForRepaint(const QRegion &changed);
+    // What changed since the last repaint, joined.
+    QRegion takeChanges();
     void paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin);
-    // The windowless controls on the form, back to front.
+    // The controls the form paints, back to front: the windowless ones, then those with
+    // windows.
     using WindowlessControl = std::pair<const QWidget *, const Windowless *>;
     const std::vector<WindowlessControl> &windowlessControls();
+    // For each of them, what the controls with windows cover of it, where they cover any of it
+    // (a caption under a field): those controls, and the device pixels of it left showing.
+    struct Covered
+    {
+        std::vector<const QWidget *> by;
+        QRegion showing; // in device pixels of the window
+    };
+    const std::vector<std::optional<Covered>> &coveredControls(qreal ratio);
+    // Whether a repaint of `region` (with its origin at `origin` of the window) needs the control
+    // at `place` in it, `covered`, painted: where the controls over it are not painted, or where it
+    // may reach its pixels left showing.
+    static bool needsPainting(const Covered &covered, const QRect &place, const QRegion &region,
+                              QPoint origin, qreal ratio);
     const QWidget *windowlessChild(QObject *object) const;
     // Takes away from `region` (with its origin at `origin` of the window) what the windowless
     // controls that cover themselves cover.
@@ -96,12 +117,14 @@ private:
     std::optional<QRegion> m_backgroundRegion;    // where the background shows, once worked out
     std::vector<QWidget *> m_buttonsOnBackground; // worked out with it
     std::optional<QRegion> m_windowlessCover;     // what the windowless controls cover, likewise
-    std::optional<std::vector<WindowlessControl>> m_windowless; // once worked out
+    std::optional<std::vector<WindowlessControl>> m_windowless;   // once worked out
+    std::optional<std::vector<std::optional<Covered>>> m_covered; // with the background
+    qreal m_coveredRatio = 0;
     // What changed since the last repaint, to be joined before it: the background's many
     // rectangles apart from the few single ones of the controls, which are cheap to gather
     // among themselves and joined to the rest once.
     QRegion m_changed;
-    QRegion m_changedParts;
+    QVarLengthArray<QRect, 16> m_changedParts;
     bool m_loaded = false;
     TwipRect m_outer;
     bool m_outerPending = false;

@@ -228,6 +228,7 @@ TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
         // not, the line edit's text is the one shown from then on.
         if (m_drawn) {
             m_drawn.reset();
+            choosePainter();
             if (std::exchange(m_fontPending, false)) {
                 QEvent fontChange(QEvent::FontChange);
                 QLineEdit::changeEvent(&fontChange);
@@ -388,6 +389,9 @@ void TextBox::changeEvent(QEvent *event)
                 takeOver();
         }
     }
+    // A new font, palette or state is painted by Qt only where Qt paints the field.
+    if (paintedByForm(this))
+        repaintOnForm(this);
 }
 
 void TextBox::resizeEvent(QResizeEvent *event)
@@ -522,7 +526,8 @@ void TextBox::replaceText(const QString &text)
     fitText();
     if (!layOutDrawn())
         takeOver();
-    update();
+    choosePainter();
+    repaintOnForm(this);
     emit change();
 }
 
@@ -645,15 +650,38 @@ void TextBox::paintEvent(QPaintEvent *event)
         QLineEdit::paintEvent(event);
         return;
     }
-    // As QLineEdit paints a text without caret or selection.
     QPainter painter(this);
+    paintDrawn(painter, panel, *place);
+}
+
+void TextBox::paintWindowless(QPainter &painter) const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const std::optional<Placement> place = m_drawn ? placeDrawn(panel) : std::nullopt;
+    if (place) {
+        paintDrawn(painter, panel, *place);
+        return;
+    }
+    // A text that cannot be drawn is taken over as soon as it comes; should one be met here, the
+    // line edit takes it over and paints it right after.
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    painter.setClipRect(place->clip);
+    QMetaObject::invokeMethod(
+        const_cast<TextBox *>(this), [this] { const_cast<TextBox *>(this)->takeOver(); },
+        Qt::QueuedConnection);
+}
+
+void TextBox::paintDrawn(QPainter &painter, const QStyleOptionFrame &panel,
+                         const Placement &place) const
+{
+    // As QLineEdit paints a text without caret or selection.
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    painter.setClipRect(place.clip, Qt::IntersectClip);
     painter.setPen(palette().text().color());
     if (m_drawn->composed)
-        painter.drawGlyphRun(place->topLeft + QPointF(0, m_drawn->ascent), *m_drawn->composed);
+        painter.drawGlyphRun(place.topLeft + QPointF(0, m_drawn->ascent), *m_drawn->composed);
     else
-        drawnLayout().draw(&painter, place->topLeft, {}, place->clip);
+        drawnLayout().draw(&painter, place.topLeft, {}, place.clip);
 }
 
 void TextBox::takeOver(TakeOver when)
@@ -662,6 +690,7 @@ void TextBox::takeOver(TakeOver when)
         return;
     const QString shown = std::move(m_drawn->text);
     m_drawn.reset();
+    choosePainter();
     {
         // The text it takes is the one shown: nothing changed.
         const QSignalBlocker quiet(this);

@@ -7,6 +7,7 @@
 #include "colour/colour.h"
 #include "platform/forms/clickable.h"
 #include "platform/forms/glyph_pairs.h"
+#include "platform/forms/windowless.h"
 
 #include <QClipboard>
 #include <QGlyphRun>
@@ -37,8 +38,9 @@ using TextBoxBase = Clickable<TextBox, QLineEdit>;
 // focus, when it is edited or read through the line edit's own operations below, or when a
 // text would not be drawn the same (one that scrolls, or that the line edit would show
 // otherwise). While a screen reader listens, the line edit is given every text at once, so that
-// it hears each change as from any line edit.
-class TextBox final : public TextBoxBase
+// it hears each change as from any line edit. On a form, a field that draws its text itself is
+// painted by the form with the windowless controls, over them, as Qt has nothing to add to it.
+class TextBox final : public TextBoxBase, public Windowless
 {
     Q_OBJECT
 
@@ -101,6 +103,12 @@ public:
     // (down to three quarters of its width; a longer text scrolls).
     void setShrinkToFit(bool on);
 
+    // The field drawing its text itself, as the form paints it.
+    void paintWindowless(QPainter &painter) const override;
+    bool coversItself() const override { return true; }
+    bool hasWindow() const override { return true; }
+    bool paintsWithin() const override { return true; }
+
 signals:
     // After every change of the text, typed, pasted, deleted or set.
     void change();
@@ -157,6 +165,11 @@ private:
         InThePaint
     };
     void takeOver(TakeOver when = TakeOver::Now);
+    // On a form, the form paints the field while it draws its text itself, Qt otherwise.
+    void choosePainter() { paintByForm(this, m_drawn != nullptr); }
+    // Paints the drawn text's panel and text, placed at `place`, on `painter`.
+    void paintDrawn(QPainter &painter, const QStyleOptionFrame &panel,
+                    const Placement &place) const;
 
     // Every way text is pasted in (the paste keys, the context menu, the middle button) reads
     // it without waiting for the program that holds it: the text goes in once it has come, cut

@@ -18,6 +18,20 @@ void Windowless::standOn(QWidget *control)
         control->setUpdatesEnabled(false);
 }
 
+void Windowless::paintByForm(QWidget *control, bool byForm)
+{
+    auto *form = qobject_cast<Form *>(control->parentWidget());
+    byForm = byForm && form;
+    if (byForm == paintedByForm(control))
+        return;
+    // Opaque to Qt, a control keeps Qt from painting the form beneath it: the form could not
+    // paint it there.
+    control->setAttribute(Qt::WA_OpaquePaintEvent, !byForm);
+    control->setUpdatesEnabled(!byForm); // enabled again, Qt paints it at once
+    if (form)
+        form->windowlessChanged(control);
+}
+
 void Windowless::repaintOnForm(QWidget *control, bool coverChanged)
 {
     auto *form = qobject_cast<Form *>(control->parentWidget());

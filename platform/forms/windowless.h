@@ -5,10 +5,9 @@
 // images are: the form it stands on paints it, apart from the controls that have windows.
 #pragma once
 
-#include <QtGlobal>
+#include <QWidget>
 
 class QPainter;
-class QWidget;
 
 namespace forms {
 
@@ -27,6 +26,14 @@ public:
     // Whether it covers every pixel of its own, so that the form's background does not show
     // there and need not be painted when it changes.
     virtual bool coversItself() const = 0;
+    // Whether the forms runtime gives the control a window of its own: the form paints it over
+    // every windowless control, and what it covers of them is not painted beneath it. A control
+    // with a window that the form paints for Qt while Qt's own painting has nothing to add (a
+    // field that draws its text itself).
+    virtual bool hasWindow() const { return false; }
+    // Whether it paints nothing outside its own rectangle: at a whole scale, where that rectangle
+    // is its device pixels, it is painted unclipped.
+    virtual bool paintsWithin() const { return false; }
 
 protected:
     Windowless() = default;
@@ -35,6 +42,10 @@ protected:
 
     // From the control's constructor: on a form, Qt no longer paints the control itself.
     static void standOn(QWidget *control);
+    // For a control with a window that the form paints only for a time: from now on the form
+    // paints it (`byForm`) or Qt does again. Opaque to Qt while Qt paints it, as it is then.
+    static void paintByForm(QWidget *control, bool byForm);
+    static bool paintedByForm(const QWidget *control) { return !control->updatesEnabled(); }
     // The control's looks changed: the form paints its place again (and works out where its
     // background shows again when `coverChanged`).
     static void repaintOnForm(QWidget *control, bool coverChanged = false);

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <memory>
@@ -259,10 +260,11 @@ private:
 };
 
 // What a tick with a new colour changes (the background, the badges, the thumbs, the notations)
-// is painted and put to the screen in a rectangle for each band of the window in which anything
-// changed: the strip and its caption, the rows of notations and entries, a row for each slider
-// with its badge and the gaps between them; a dozen at most, not a rectangle for every piece
-// between the controls.
+// is painted by the window and put to the screen in a rectangle for each band of the window in
+// which anything changed: the strip and its caption, the rows of notations and entries, a row
+// for each slider with its badge and the gaps between them, and the background's edge beside the
+// rows; 16 at most, not a rectangle for every piece between the controls. Qt paints no notation
+// on its own.
 TEST_F(SamplingTest, ATickIsPaintedInAFewBands)
 {
     ChangingPatch patch(window, patternPlace);
@@ -271,10 +273,46 @@ TEST_F(SamplingTest, ATickIsPaintedInAFewBands)
     startSampling();
     ASSERT_TRUE(x11::waitFor([&] { return ticks.count() >= 3; }));
     const PaintRegions paints(&window);
+    std::vector<std::unique_ptr<x11::EventCounter>> notationPaints;
+    for (QWidget *notation : {window.Text1, window.Text2, window.Text6, window.Text7})
+        notationPaints.push_back(std::make_unique<x11::EventCounter>(notation, QEvent::Paint));
     ASSERT_TRUE(x11::waitFor([&] { return ticks.count() >= 30; }));
     QTest::mouseClick(window.Command, Qt::LeftButton);
     EXPECT_GT(paints.count(), 0);
-    EXPECT_LE(paints.mostRectangles(), 12);
+    EXPECT_LE(paints.mostRectangles(), 16);
+    for (const auto &notation : notationPaints)
+        EXPECT_EQ(notation->count(), 0);
+}
+
+// A notation is painted by the window while it draws its text itself and by its line edit while
+// the user works in it, and leaves nothing behind as it changes hands, moves or is hidden.
+TEST_F(SamplingTest, ANotationChangesHandsWithTheFocusAndLeavesNothingBehind)
+{
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0); // a caret that stays, as a grab shows it
+    const x11::EventCounter ownPaints(window.Text2, QEvent::Paint);
+    window.ToRGB(0x336699);
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "drawn";
+    EXPECT_EQ(ownPaints.count(), 0);
+    window.activateWindow();
+    window.Text2->setFocus();
+    ASSERT_TRUE(x11::waitFor([&] { return window.Text2->hasFocus(); }));
+    EXPECT_TRUE(window.Text2->updatesEnabled());
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "focused";
+    EXPECT_GT(ownPaints.count(), 0);
+    window.R->setFocus();
+    window.ToRGB(0x996633);
+    EXPECT_FALSE(window.Text2->updatesEnabled());
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "drawn again";
+    window.Text2->move(window.Text2->pos() + QPoint(5, 7));
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "moved";
+    window.Text2->hide();
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "hidden";
+    window.Text2->show();
+    window.ToRGB(0x102030);
+    EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "shown";
+    hints->setCursorFlashTime(flashTime);
 }
 
 // The labels, the panel and the hue strip are painted by the window, beneath the controls that
