@@ -6,6 +6,7 @@
 #include "platform/forms/control_support.h"
 
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPicture>
@@ -40,7 +41,13 @@ Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int tickIn
             emit change();
         }
     });
-    connect(this, &QAbstractSlider::sliderMoved, this, [this] { emit scroll(); });
+    // A dragged thumb moves before the value does, which Qt paints only where it paints the slider.
+    connect(this, &QAbstractSlider::sliderMoved, this, [this] {
+        if (paintedByForm(this))
+            repaintThumbSpan();
+        emit scroll();
+    });
+    standOn(this);
 }
 
 QRect Slider::thumbAt(int position) const
@@ -58,8 +65,17 @@ void Slider::sliderChange(SliderChange change)
     // one; only that span is painted again, not the whole slider with all its ticks.
     if (change != SliderValueChange || !m_painted || !isVisible()) {
         QSlider::sliderChange(change);
+        if (paintedByForm(this))
+            repaintOnForm(this);
         return;
     }
+    repaintThumbSpan();
+}
+
+void Slider::repaintThumbSpan()
+{
+    if (!m_painted || !isVisible())
+        return;
     // Across, the groove and the thumb with two pixels to spare: not the tick marks beside them.
     QStyleOptionSlider option;
     initStyleOption(&option);
@@ -105,6 +121,24 @@ QRect Slider::tickMarks() const
 
 void Slider::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(this);
+    paintSlider(painter, tickPosition() != NoTicks && event->region().intersects(tickMarks()));
+}
+
+void Slider::paintWindowless(QPainter &painter) const
+{
+    // The form's repaint reaches the tick marks where its device pixels do.
+    bool reachesTickMarks = false;
+    if (tickPosition() != NoTicks) {
+        const QRect ticks = painter.deviceTransform().mapRect(QRectF(tickMarks())).toAlignedRect();
+        reachesTickMarks = painter.paintEngine()->systemClip().isEmpty() ||
+                           painter.paintEngine()->systemClip().intersects(ticks);
+    }
+    paintSlider(painter, reachesTickMarks);
+}
+
+void Slider::paintSlider(QPainter &painter, bool reachesTickMarks) const
+{
     // Painted as QSlider paints itself, with two differences. The tick marks are drawn on their
     // own: drawn together with the groove, Fusion gives them the highlighted colour whenever it
     // has just drawn that groove afresh rather than from its pixmap cache, which at fractional
@@ -112,9 +146,8 @@ void Slider::paintEvent(QPaintEvent *event)
     // painted first. And the focus shows on the thumb whenever the slider has it, not only
     // after keyboard navigation: it tells which channel the arrow keys move.
     // A repaint of the thumb's span leaves the tick marks out.
-    QPainter painter(this);
     QStyleOptionSlider option = paintOption();
-    if (tickPosition() != NoTicks && event->region().intersects(tickMarks())) {
+    if (reachesTickMarks) {
         QStyleOptionSlider ticks = option;
         ticks.subControls = QStyle::SC_SliderTickmarks;
         style()->drawComplexControl(QStyle::CC_Slider, &ticks, &painter, this);
@@ -123,6 +156,45 @@ void Slider::paintEvent(QPaintEvent *event)
     style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
     m_painted = true;
     m_paintedPosition = sliderPosition();
+}
+
+std::pair<QStyle::SubControls, QStyle::State> Slider::looks() const
+{
+    const QStyleOptionSlider option = paintOption();
+    return {option.activeSubControls, option.state};
+}
+
+bool Slider::event(QEvent *event)
+{
+    // Qt paints a change of hover, press or focus only where it paints the slider: the form is
+    // told of it. The focus and the pointer's coming and going are the slider's before it hears
+    // of them.
+    if (!paintedByForm(this))
+        return SliderBase::event(event);
+    const auto before = looks();
+    const bool handled = SliderBase::event(event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+        repaintOnForm(this);
+        break;
+    default:
+        if (looks() != before)
+            repaintOnForm(this);
+        break;
+    }
+    return handled;
+}
+
+void Slider::changeEvent(QEvent *event)
+{
+    SliderBase::changeEvent(event);
+    if (paintedByForm(this))
+        repaintOnForm(this);
 }
 
 void Slider::focusInEvent(QFocusEvent *event)

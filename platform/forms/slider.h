@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/forms/clickable.h"
+#include "platform/forms/windowless.h"
 
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -21,14 +22,20 @@ using SliderBase = Clickable<Slider, QSlider>;
 // when the value really changes; scroll() is raised for every step of a drag, while
 // sliderPosition() already holds the dragged place and value() still the committed one.
 // click() follows a mouse press and release on the slider; keyboard steps raise none. On Windows
-// the keys step as Windows' own trackbar does, elsewhere as Qt's sliders do.
-class Slider final : public SliderBase
+// the keys step as Windows' own trackbar does, elsewhere as Qt's sliders do. On a form it is
+// painted by the form, over the windowless controls, as Qt would paint it.
+class Slider final : public SliderBase, public Windowless
 {
     Q_OBJECT
 
 public:
     Slider(Qt::Orientation orientation, int minimum, int maximum, int tickInterval,
            QWidget *parent);
+
+    // Painted as the form paints it, clipped to the slider's device pixels.
+    void paintWindowless(QPainter &painter) const override;
+    bool coversItself() const override { return false; }
+    bool hasWindow() const override { return true; }
 
 signals:
     void change();
@@ -37,6 +44,8 @@ signals:
     void gotFocus();
 
 protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
@@ -45,6 +54,13 @@ protected:
 #endif
 
 private:
+    // Paints the slider; the tick marks only where `reachesTickMarks`.
+    void paintSlider(QPainter &painter, bool reachesTickMarks) const;
+    // The thumb's span between where it was painted and where it is now, to be painted again.
+    void repaintThumbSpan();
+    // What the slider's looks hang on besides its value: hover, press, focus.
+    std::pair<QStyle::SubControls, QStyle::State> looks() const;
+
     QRect thumbAt(int position) const;
     QStyleOptionSlider paintOption() const;
     // Where the tick marks are drawn, as they stand: a repaint of the thumb alone leaves them
@@ -52,8 +68,8 @@ private:
     QRect tickMarks() const;
 
     int m_reported = 0;
-    bool m_painted = false;
-    int m_paintedPosition = 0; // where the thumb was last painted
+    mutable bool m_painted = false;
+    mutable int m_paintedPosition = 0; // where the thumb was last painted
     // The tick marks' place, and what it was found for.
     using TickMarksFor = std::tuple<QSize, qreal, const QStyle *, TickPosition, int, int, int>;
     mutable QRect m_tickMarks;
