@@ -555,9 +555,20 @@ bool TextBox::layOutDrawn()
         m_drawn->ascent = line.ascent();
     }
     m_drawn->lineHeight = lineHeight(m_drawn->text);
+    m_drawn->place.reset();
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    return placeDrawn(panel).has_value();
+    return placedDrawn(panel).has_value();
+}
+
+const std::optional<TextBox::Placement> &TextBox::placedDrawn(const QStyleOptionFrame &panel) const
+{
+    // Worked out once for each text, and again when the field's size or margins change under it.
+    Drawn &drawn = *m_drawn;
+    if (!drawn.place || drawn.placedIn != std::pair(size(), textMargins()))
+        drawn.place = Drawn::Placed{placeDrawn(panel)};
+    drawn.placedIn = {size(), textMargins()};
+    return drawn.place->place;
 }
 
 const QTextLayout &TextBox::drawnLayout() const
@@ -644,7 +655,7 @@ void TextBox::paintEvent(QPaintEvent *event)
 {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    const std::optional<Placement> place = m_drawn ? placeDrawn(panel) : std::nullopt;
+    const std::optional<Placement> place = m_drawn ? placedDrawn(panel) : std::nullopt;
     if (!place) {
         takeOver(TakeOver::InThePaint);
         QLineEdit::paintEvent(event);
@@ -658,7 +669,7 @@ void TextBox::paintWindowless(QPainter &painter) const
 {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    const std::optional<Placement> place = m_drawn ? placeDrawn(panel) : std::nullopt;
+    const std::optional<Placement> place = m_drawn ? placedDrawn(panel) : std::nullopt;
     if (place) {
         paintDrawn(painter, panel, *place);
         return;

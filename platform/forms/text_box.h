@@ -130,6 +130,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the line edit draws a laid-out text, with the rectangle it clips it to.
+    struct Placement
+    {
+        QRect clip;
+        QPoint topLeft;
+    };
     // The text the field draws itself, laid out as the line edit lays its text out.
     struct Drawn
     {
@@ -141,19 +147,23 @@ private:
         qreal width = 0;  // the laid-out line's natural width
         qreal ascent = 0; // and its ascent
         int lineHeight = 0;
+        // Where it is drawn (none where the line edit would scroll it), once worked out, and the
+        // field's size and text margins it was worked out for.
+        struct Placed
+        {
+            std::optional<Placement> place;
+        };
+        mutable std::optional<Placed> place;
+        mutable std::pair<QSize, QMargins> placedIn;
     };
     bool composeDrawn();
     const QTextLayout &drawnLayout() const;
-    // Where the line edit would draw the laid-out text, with the rectangle it clips it to;
-    // nothing when the text does not fit the field and the line edit would scroll it.
-    struct Placement
-    {
-        QRect clip;
-        QPoint topLeft;
-    };
     bool drawsAsTheLineEdit(const QString &text) const;
     bool layOutDrawn();
+    // Where the line edit would draw the laid-out text; nothing when the text does not fit the
+    // field and the line edit would scroll it.
     std::optional<Placement> placeDrawn(const QStyleOptionFrame &panel) const;
+    const std::optional<Placement> &placedDrawn(const QStyleOptionFrame &panel) const;
     // The height the line edit centres a text line of: the font's, or the text's ink where
     // that is taller.
     int lineHeight(const QString &text) const;
