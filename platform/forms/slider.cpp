@@ -52,11 +52,30 @@ Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int tickIn
 
 QRect Slider::thumbAt(int position) const
 {
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    option.sliderPosition = position;
-    option.sliderValue = position;
-    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    // The thumb's place and the groove's are kept for the slider as it stands: a new value asks
+    // for two of them.
+    const ThumbsFor now{size(),    style(),   orientation(),  invertedAppearance(),
+                        minimum(), maximum(), tickPosition(), tickInterval()};
+    if (now != m_thumbsFor) {
+        m_thumbs.assign(std::size_t(maximum() - minimum() + 1), QRect());
+        m_groove = QRect();
+        m_thumbsFor = now;
+    }
+    const auto styled = [&](int at, QStyle::SubControl part) {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.sliderPosition = at;
+        option.sliderValue = at;
+        return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
+    };
+    if (m_groove.isNull())
+        m_groove = styled(sliderPosition(), QStyle::SC_SliderGroove);
+    if (position < minimum() || position > maximum())
+        return styled(position, QStyle::SC_SliderHandle);
+    QRect &thumb = m_thumbs[std::size_t(position - minimum())];
+    if (thumb.isNull())
+        thumb = styled(position, QStyle::SC_SliderHandle);
+    return thumb;
 }
 
 void Slider::sliderChange(SliderChange change)
@@ -77,12 +96,8 @@ void Slider::repaintThumbSpan()
     if (!m_painted || !isVisible())
         return;
     // Across, the groove and the thumb with two pixels to spare: not the tick marks beside them.
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    const QRect groove =
-        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
     const QRect span = thumbAt(m_paintedPosition) | thumbAt(sliderPosition());
-    const QRect rows = (span | groove).adjusted(-2, -2, 2, 2);
+    const QRect rows = (span | m_groove).adjusted(-2, -2, 2, 2);
     repaintPart(this, orientation() == Qt::Horizontal
                           ? QRect(span.left() - 2, rows.top(), span.width() + 4, rows.height())
                           : QRect(rows.left(), span.top() - 2, rows.width(), span.height() + 4));

@@ -11,6 +11,7 @@
 #include <QStyleOptionSlider>
 
 #include <tuple>
+#include <vector>
 
 namespace forms {
 
@@ -74,6 +75,12 @@ private:
     using TickMarksFor = std::tuple<QSize, qreal, const QStyle *, TickPosition, int, int, int>;
     mutable QRect m_tickMarks;
     mutable TickMarksFor m_tickMarksFor;
+    // The thumb's place at each value, and the groove's, once worked out, and what for.
+    using ThumbsFor =
+        std::tuple<QSize, const QStyle *, Qt::Orientation, bool, int, int, TickPosition, int>;
+    mutable std::vector<QRect> m_thumbs;
+    mutable QRect m_groove;
+    mutable ThumbsFor m_thumbsFor;
 };
 
 } // namespace forms
