@@ -28,6 +28,7 @@ public:
 
     void paintWindowless(QPainter &painter) const override;
     bool coversItself() const override { return true; }
+    bool paintsWithin() const override { return true; }
 
 signals:
     void click();

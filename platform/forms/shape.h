@@ -24,6 +24,7 @@ public:
 
     void paintWindowless(QPainter &painter) const override;
     bool coversItself() const override { return true; }
+    bool paintsWithin() const override { return true; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
