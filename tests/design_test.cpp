@@ -414,6 +414,55 @@ TEST_F(PickerTest, TheWindowPaintsTheNotationsAsItShowsTheirLineEdits)
     }
 }
 
+// What the window paints unclipped at a whole scale (the notations, the panel, the strip, the
+// sliders at either end and between, focused or pressed) paints nothing outside its rectangle.
+TEST_F(PickerTest, WhatTheWindowPaintsUnclippedStaysInItsRectangle)
+{
+    const qreal ratio = window.devicePixelRatioF();
+    if (ratio != std::floor(ratio))
+        GTEST_SKIP() << "clipped to its device pixels at a fractional scale";
+    const auto outside = [&](const QWidget *control) {
+        const auto *painted = dynamic_cast<const forms::Windowless *>(control);
+        EXPECT_TRUE(painted && painted->paintsWithin());
+        constexpr int margin = 6;
+        QImage image(
+            (QSizeF(control->size().grownBy({margin, margin, margin, margin})) * ratio).toSize(),
+            QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(margin, margin);
+        painted->paintWindowless(painter);
+        painter.end();
+        const QRect inside(QPoint(margin, margin) * ratio, control->size() * ratio);
+        int reached = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                reached += !inside.contains(x, y) && qAlpha(image.pixel(x, y)) != 0;
+        return reached;
+    };
+    window.ToRGB(0x80FF01);
+    const std::array<const QWidget *, 6> plain{window.Text1, window.Text2,  window.Text6,
+                                               window.Text7, window.Shape1, window.Image1};
+    for (const QWidget *control : plain)
+        EXPECT_EQ(outside(control), 0) << control->metaObject()->className();
+    for (forms::Slider *slider : {window.R, window.G, window.B}) {
+        SCOPED_TRACE(slider->accessibleName().toStdString());
+        for (const int value : {0, 1, 128, 254, 255}) {
+            slider->setValue(value);
+            for (const bool focused : {false, true}) {
+                if (focused)
+                    slider->setFocus();
+                EXPECT_EQ(outside(slider), 0) << value << (focused ? " focused" : "");
+                slider->setSliderDown(true);
+                EXPECT_EQ(outside(slider), 0) << value << " pressed";
+                slider->setSliderDown(false);
+            }
+            window.Command->setFocus();
+        }
+    }
+}
+
 // The labels draw their captions pixel for pixel as Qt's own labels draw them, opaque or not.
 TEST_F(PickerTest, LabelsDrawAsQtsLabels)
 {

@@ -37,6 +37,7 @@ public:
     void paintWindowless(QPainter &painter) const override;
     bool coversItself() const override { return false; }
     bool hasWindow() const override { return true; }
+    bool paintsWithin() const override { return true; }
 
 signals:
     void change();
