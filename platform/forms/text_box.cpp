@@ -682,11 +682,46 @@ void TextBox::paintWindowless(QPainter &painter) const
         Qt::QueuedConnection);
 }
 
+bool TextBox::panelIsFill(const QStyleOptionFrame &panel, qreal ratio) const
+{
+    // A field without a frame has its background filled by the style; drawn as a plain fill it
+    // costs half as much. Found once for each style, size, state and background, by the panel
+    // drawn both ways over two backgrounds.
+    const PanelFor now{style(), panel.rect.size(), ratio, panel.state,
+                       panel.palette.brush(QPalette::Base).color().rgba()};
+    if (now != m_panelFor) {
+        m_panelFor = now;
+        m_panelIsFill = panel.palette.brush(QPalette::Base).style() == Qt::SolidPattern;
+        const QSize device = (QSizeF(panel.rect.size()) * ratio).toSize();
+        for (const QRgb under : {0xFF000000u, 0xFFFFFFFFu}) {
+            if (!m_panelIsFill)
+                break;
+            const auto drawn = [&](bool byStyle) {
+                QImage image(device, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(under);
+                QPainter painter(&image);
+                painter.translate(-panel.rect.topLeft());
+                if (byStyle)
+                    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+                else
+                    painter.fillRect(panel.rect, panel.palette.brush(QPalette::Base));
+                return image;
+            };
+            m_panelIsFill = drawn(true) == drawn(false);
+        }
+    }
+    return m_panelIsFill;
+}
+
 void TextBox::paintDrawn(QPainter &painter, const QStyleOptionFrame &panel,
                          const Placement &place) const
 {
     // As QLineEdit paints a text without caret or selection.
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    if (panelIsFill(panel, painter.device()->devicePixelRatioF()))
+        painter.fillRect(panel.rect, panel.palette.brush(QPalette::Base));
+    else
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     painter.setClipRect(place.clip, Qt::IntersectClip);
     painter.setPen(palette().text().color());
     if (m_drawn->composed)

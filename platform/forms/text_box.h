@@ -13,11 +13,13 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <bitset>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class QStyleOptionFrame;
 
@@ -177,6 +179,8 @@ private:
     void takeOver(TakeOver when = TakeOver::Now);
     // On a form, the form paints the field while it draws its text itself, Qt otherwise.
     void choosePainter() { paintByForm(this, m_drawn != nullptr); }
+    // Whether the style draws the panel as a plain fill of the field's background.
+    bool panelIsFill(const QStyleOptionFrame &panel, qreal ratio) const;
     // Paints the drawn text's panel and text, placed at `place`, on `painter`.
     void paintDrawn(QPainter &painter, const QStyleOptionFrame &panel,
                     const Placement &place) const;
@@ -222,6 +226,10 @@ private:
         QHash<char16_t, qreal> leftBearings, rightBearings;
     } m_widths;
     QHash<int, GlyphPairs> m_glyphs; // for each stretch of the face
+    // Whether the panel is a plain fill, and what for.
+    using PanelFor = std::tuple<const QStyle *, QSize, qreal, QStyle::State, QRgb>;
+    mutable PanelFor m_panelFor;
+    mutable bool m_panelIsFill = false;
 };
 
 } // namespace forms
