@@ -677,9 +677,9 @@ void TextBox::paintWindowless(QPainter &painter) const
     // A text that cannot be drawn is taken over as soon as it comes; should one be met here, the
     // line edit takes it over and paints it right after.
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    auto *field = const_cast<TextBox *>(this);
     QMetaObject::invokeMethod(
-        const_cast<TextBox *>(this), [this] { const_cast<TextBox *>(this)->takeOver(); },
-        Qt::QueuedConnection);
+        field, [field] { field->takeOver(); }, Qt::QueuedConnection);
 }
 
 bool TextBox::panelIsFill(const QStyleOptionFrame &panel, qreal ratio) const
