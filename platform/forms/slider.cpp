@@ -50,7 +50,16 @@ Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int tickIn
     standOn(this);
 }
 
-QRect Slider::thumbAt(int position) const
+QRect Slider::partAt(int position, QStyle::SubControl part) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
+}
+
+void Slider::keepPartsCurrent() const
 {
     // The thumb's place and the groove's are kept for the slider as it stands: a new value asks
     // for two of them.
@@ -61,21 +70,25 @@ QRect Slider::thumbAt(int position) const
         m_groove = QRect();
         m_thumbsFor = now;
     }
-    const auto styled = [&](int at, QStyle::SubControl part) {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        option.sliderPosition = at;
-        option.sliderValue = at;
-        return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
-    };
-    if (m_groove.isNull())
-        m_groove = styled(sliderPosition(), QStyle::SC_SliderGroove);
+}
+
+QRect Slider::thumbAt(int position) const
+{
+    keepPartsCurrent();
     if (position < minimum() || position > maximum())
-        return styled(position, QStyle::SC_SliderHandle);
+        return partAt(position, QStyle::SC_SliderHandle);
     QRect &thumb = m_thumbs[std::size_t(position - minimum())];
     if (thumb.isNull())
-        thumb = styled(position, QStyle::SC_SliderHandle);
+        thumb = partAt(position, QStyle::SC_SliderHandle);
     return thumb;
+}
+
+QRect Slider::groove() const
+{
+    keepPartsCurrent();
+    if (m_groove.isNull())
+        m_groove = partAt(sliderPosition(), QStyle::SC_SliderGroove);
+    return m_groove;
 }
 
 void Slider::sliderChange(SliderChange change)
@@ -97,7 +110,7 @@ void Slider::repaintThumbSpan()
         return;
     // Across, the groove and the thumb with two pixels to spare: not the tick marks beside them.
     const QRect span = thumbAt(m_paintedPosition) | thumbAt(sliderPosition());
-    const QRect rows = (span | m_groove).adjusted(-2, -2, 2, 2);
+    const QRect rows = (span | groove()).adjusted(-2, -2, 2, 2);
     repaintPart(this, orientation() == Qt::Horizontal
                           ? QRect(span.left() - 2, rows.top(), span.width() + 4, rows.height())
                           : QRect(rows.left(), span.top() - 2, rows.width(), span.height() + 4));
@@ -186,23 +199,25 @@ bool Slider::event(QEvent *event)
     // of them.
     if (!paintedByForm(this))
         return SliderBase::event(event);
-    const auto before = looks();
-    const bool handled = SliderBase::event(event);
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
     case QEvent::Enter:
     case QEvent::Leave:
     case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
+    case QEvent::HoverLeave: {
+        const bool handled = SliderBase::event(event);
         repaintOnForm(this);
-        break;
-    default:
+        return handled;
+    }
+    default: {
+        const auto before = looks();
+        const bool handled = SliderBase::event(event);
         if (looks() != before)
             repaintOnForm(this);
-        break;
+        return handled;
     }
-    return handled;
+    }
 }
 
 void Slider::changeEvent(QEvent *event)

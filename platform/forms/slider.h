@@ -33,7 +33,7 @@ public:
     Slider(Qt::Orientation orientation, int minimum, int maximum, int tickInterval,
            QWidget *parent);
 
-    // Painted as the form paints it, clipped to the slider's device pixels.
+    // Painted as the form paints it, within the slider's device pixels.
     void paintWindowless(QPainter &painter) const override;
     bool coversItself() const override { return false; }
     bool hasWindow() const override { return true; }
@@ -63,7 +63,13 @@ private:
     // What the slider's looks hang on besides its value: hover, press, focus.
     std::pair<QStyle::SubControls, QStyle::State> looks() const;
 
+    // The style's rectangle of `part` with the thumb at `position`.
+    QRect partAt(int position, QStyle::SubControl part) const;
+    // The thumb's rectangle at `position`, and the groove's, kept (below).
     QRect thumbAt(int position) const;
+    QRect groove() const;
+    // Forgets the kept rectangles where the slider changed under them.
+    void keepPartsCurrent() const;
     QStyleOptionSlider paintOption() const;
     // Where the tick marks are drawn, as they stand: a repaint of the thumb alone leaves them
     // out.
