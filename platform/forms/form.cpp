@@ -260,7 +260,10 @@ void Form::markChanged(const QRegion &inWindow)
         rect().contains(inWindow.boundingRect()) ? inWindow : inWindow.intersected(rect());
     if (changed.isEmpty() || !isVisible() || !updatesEnabled())
         return;
-    askForRepaint(changed);
+    // The first change asks Qt for the repaint (which Qt then does not drop); the rest are
+    // joined and handed over when it comes.
+    if (nothingMarked())
+        update(changed);
     m_changed += changed;
 }
 
@@ -269,16 +272,9 @@ void Form::markChanged(const QRect &inWindow)
     const QRect changed = inWindow & rect();
     if (changed.isEmpty() || !isVisible() || !updatesEnabled())
         return;
-    askForRepaint(changed);
-    m_changedParts.push_back(changed);
-}
-
-void Form::askForRepaint(const QRegion &changed)
-{
-    // The first change asks Qt for the repaint (which Qt then does not drop); the rest are
-    // joined and handed over when it comes.
-    if (m_changed.isEmpty() && m_changedParts.empty())
+    if (nothingMarked())
         update(changed);
+    m_changedParts.push_back(changed);
 }
 
 QRegion Form::takeChanges()
@@ -401,7 +397,7 @@ bool Form::event(QEvent *event)
 {
     if (event->type() == QEvent::Resize)
         forgetBackground();
-    if (event->type() == QEvent::UpdateRequest && (!m_changed.isEmpty() || !m_changedParts.empty()))
+    if (event->type() == QEvent::UpdateRequest && !nothingMarked())
         update(joinedBands(takeChanges()));
     const bool handled = QWidget::event(event);
 #ifndef Q_OS_WIN

@@ -83,7 +83,7 @@ private:
     QRegion backgroundRegion();
     void markChanged(const QRegion &inWindow);
     void markChanged(const QRect &inWindow);
-    void askForRepaint(const QRegion &changed);
+    bool nothingMarked() const { return m_changed.isEmpty() && m_changedParts.empty(); }
     // What changed since the last repaint, joined.
     QRegion takeChanges();
     void paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin);
