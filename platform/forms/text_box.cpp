@@ -555,7 +555,7 @@ bool TextBox::layOutDrawn()
         m_drawn->ascent = line.ascent();
     }
     m_drawn->lineHeight = lineHeight(m_drawn->text);
-    m_drawn->place.reset();
+    m_drawn->placedIn.reset();
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     return placedDrawn(panel).has_value();
@@ -565,10 +565,12 @@ const std::optional<TextBox::Placement> &TextBox::placedDrawn(const QStyleOption
 {
     // Worked out once for each text, and again when the field's size or margins change under it.
     Drawn &drawn = *m_drawn;
-    if (!drawn.place || drawn.placedIn != std::pair(size(), textMargins()))
-        drawn.place = Drawn::Placed{placeDrawn(panel)};
-    drawn.placedIn = {size(), textMargins()};
-    return drawn.place->place;
+    const std::pair placedIn(size(), textMargins());
+    if (drawn.placedIn != placedIn) {
+        drawn.place = placeDrawn(panel);
+        drawn.placedIn = placedIn;
+    }
+    return drawn.place;
 }
 
 const QTextLayout &TextBox::drawnLayout() const

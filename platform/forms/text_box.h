@@ -149,14 +149,10 @@ private:
         qreal width = 0;  // the laid-out line's natural width
         qreal ascent = 0; // and its ascent
         int lineHeight = 0;
-        // Where it is drawn (none where the line edit would scroll it), once worked out, and the
-        // field's size and text margins it was worked out for.
-        struct Placed
-        {
-            std::optional<Placement> place;
-        };
-        mutable std::optional<Placed> place;
-        mutable std::pair<QSize, QMargins> placedIn;
+        // Where it is drawn (none where the line edit would scroll it), and the field's size and
+        // text margins that was worked out for (none before it is).
+        mutable std::optional<Placement> place;
+        mutable std::optional<std::pair<QSize, QMargins>> placedIn;
     };
     bool composeDrawn();
     const QTextLayout &drawnLayout() const;
