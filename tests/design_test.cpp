@@ -179,7 +179,6 @@ TEST_F(PickerTest, EveryTextIsShownWhole)
     }
 }
 
-// How many pixels two pictures of the same size differ in.
 // Qt's own label given the caption, alignment, font, palette and size of `label`, filling its
 // background where `fills`.
 void madeLike(QLabel &reference, const forms::Label *label, bool fills)
@@ -192,6 +191,7 @@ void madeLike(QLabel &reference, const forms::Label *label, bool fills)
     reference.resize(label->size());
 }
 
+// How many pixels two pictures of the same size differ in.
 int differingPixels(const QImage &one, const QImage &other)
 {
     int differing = 0;

@@ -9,6 +9,7 @@
 
 #include <QEventLoop>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyleHints>
 
@@ -291,6 +292,7 @@ TEST_F(SamplingTest, ANotationChangesHandsWithTheFocusAndLeavesNothingBehind)
     QStyleHints *hints = QGuiApplication::styleHints();
     const int flashTime = hints->cursorFlashTime();
     hints->setCursorFlashTime(0); // a caret that stays, as a grab shows it
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
     const x11::EventCounter ownPaints(window.Text2, QEvent::Paint);
     window.ToRGB(0x336699);
     EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "drawn";
@@ -312,7 +314,6 @@ TEST_F(SamplingTest, ANotationChangesHandsWithTheFocusAndLeavesNothingBehind)
     window.Text2->show();
     window.ToRGB(0x102030);
     EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "shown";
-    hints->setCursorFlashTime(flashTime);
 }
 
 // The labels, the panel and the hue strip are painted by the window, beneath the controls that
