@@ -379,6 +379,25 @@ TEST_F(PickerTest, NotationsDrawTheirTextAsTheLineEditDoes)
         }
     }
     EXPECT_GT(drawnByTheField, 80);
+    // The window's fields share what they learn of a face, and only of that face: a field in a
+    // larger size of it fits and draws its texts as a field alone in a window of its own does.
+    QFont larger = window.Text6->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.2);
+    window.Text6->setFont(larger);
+    forms::TextBox alone(nullptr);
+    alone.setFont(larger);
+    alone.setAlignment(window.Text6->alignment());
+    alone.setShrinkToFit(true);
+    alone.resize(window.Text6->size());
+    condensed = 0;
+    for (const colour::Channels &c : colours) {
+        window.ToRGB(colour::compose(c.red, c.green, c.blue));
+        alone.replaceText(window.Text6->text());
+        ASSERT_EQ(window.Text6->font().stretch(), alone.font().stretch());
+        compare(window.Text6);
+        compare(window.Text2);
+    }
+    EXPECT_GT(condensed, 0);
     // A face that joins characters into one glyph, where the machine has one.
     if (QFontDatabase::hasFamily(u"DejaVu Sans"_s)) {
         window.Text7->setFont(QFont(u"DejaVu Sans"_s, 10));

@@ -238,6 +238,7 @@ TextBox::TextBox(QWidget *parent) : TextBoxBase(parent)
         fitText();
         emit change();
     });
+    m_face = FaceMeasures::of(window(), font());
     fitTextMargins();
 }
 
@@ -375,13 +376,11 @@ void TextBox::changeEvent(QEvent *event)
             takeOver();
         QLineEdit::changeEvent(event);
     }
+    if (type == QEvent::ParentChange) // shared with the fields of its window
+        m_face = FaceMeasures::of(window(), font());
     if (type == QEvent::FontChange) {
-        if (!m_fitting) { // another face or size
-            m_widths = {};
-            m_glyphs.clear();
-            m_widening.clear();
-            m_inkMeasured.clear();
-        }
+        if (!m_fitting) // another face or size
+            m_face = FaceMeasures::of(window(), font());
         fitTextMargins();
         if (!m_fitting) {
             fitText();
@@ -412,9 +411,9 @@ void TextBox::fitTextMargins()
     // Kept for each stretch the text is fitted in: the font's bearings are worked out afresh
     // for every new font.
     const int stretch = font().stretch();
-    auto each = m_widening.find(stretch);
-    if (each == m_widening.end())
-        each = m_widening.insert(stretch, widening(QFontMetrics(font())));
+    auto each = m_face->widening.find(stretch);
+    if (each == m_face->widening.end())
+        each = m_face->widening.insert(stretch, widening(QFontMetrics(font())));
     setTextMargins(-*each + 1, 0, -*each - 1, 0);
 }
 
@@ -465,7 +464,7 @@ TextBox::Extent TextBox::naturalExtent(const QString &shown)
     // would cost as much as showing it. A text of plain Latin characters is as wide as its
     // characters and the kerning of each neighbouring pair, both measured once and kept, and its
     // ink reaches beyond that by the overhangs of its first and last characters.
-    Widths &known = m_widths;
+    FaceMeasures::Widths &known = m_face->widths;
     std::optional<QFontMetricsF> metrics;
     const auto measured = [&]() -> const QFontMetricsF & {
         if (!metrics) {
@@ -591,7 +590,7 @@ bool TextBox::composeDrawn()
     if (layoutDirection() != Qt::LeftToRight)
         return false;
     std::optional<GlyphPairs::Composed> composed =
-        m_glyphs[font().stretch()].compose(m_drawn->text, font());
+        m_face->glyphs[font().stretch()].compose(m_drawn->text, font());
     if (!composed)
         return false;
     m_drawn->composed = std::move(composed->run);
@@ -609,7 +608,7 @@ int TextBox::lineHeight(const QString &text) const
     const QFontMetrics metrics = fontMetrics();
     if (text.isEmpty())
         return metrics.height();
-    InkMeasured &measured = m_inkMeasured[font().stretch()];
+    FaceMeasures::InkMeasured &measured = m_face->ink[font().stretch()];
     if (measured.inside) {
         bool added = false;
         for (const QChar c : text) {

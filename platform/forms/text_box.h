@@ -6,17 +6,15 @@
 
 #include "colour/colour.h"
 #include "platform/forms/clickable.h"
-#include "platform/forms/glyph_pairs.h"
+#include "platform/forms/face_measures.h"
 #include "platform/forms/windowless.h"
 
 #include <QClipboard>
 #include <QGlyphRun>
-#include <QHash>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTextLayout>
 
-#include <bitset>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -202,26 +200,9 @@ private:
     colour::ColourValue m_backColour = 0;
     bool m_shrinkToFit = false;
     bool m_fitting = false;
-    std::unique_ptr<Drawn> m_drawn; // none: the line edit shows its own text
-    bool m_fontPending = false;     // a new font the line edit has not laid its text out in
-    QHash<int, int> m_widening;     // the text margins' widening, for each stretch of the face
-    // For each stretch of the face: the printable ASCII characters whose ink has been measured
-    // together, and whether it stays inside the font's height.
-    struct InkMeasured
-    {
-        std::bitset<0x7F - 0x20> characters;
-        bool inside = true;
-    };
-    mutable QHash<int, InkMeasured> m_inkMeasured;
-    // Widths and bearings of characters and the kerning between pairs of them, in the face
-    // unstretched.
-    struct Widths
-    {
-        QHash<char16_t, qreal> advances;
-        QHash<quint32, qreal> kerning;
-        QHash<char16_t, qreal> leftBearings, rightBearings;
-    } m_widths;
-    QHash<int, GlyphPairs> m_glyphs; // for each stretch of the face
+    std::unique_ptr<Drawn> m_drawn;       // none: the line edit shows its own text
+    bool m_fontPending = false;           // a new font the line edit has not laid its text out in
+    std::shared_ptr<FaceMeasures> m_face; // what the window's fields learnt of the face
     // Whether the panel is a plain fill, and what for.
     using PanelFor = std::tuple<const QStyle *, QSize, qreal, QStyle::State, QRgb>;
     mutable PanelFor m_panelFor;

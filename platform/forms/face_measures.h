@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 MIRVAL developers
+
+// What the fields of a window learn of a face as they fit and draw their texts in it, learnt
+// once for all of them.
+#pragma once
+
+#include "platform/forms/glyph_pairs.h"
+
+#include <QFont>
+#include <QHash>
+
+#include <bitset>
+#include <memory>
+
+class QWidget;
+
+namespace forms {
+
+// Everything here hangs on the face alone, whichever field measured it: the four notations,
+// in one face, meet the same characters and the same stretches, and each would otherwise learn
+// them for itself.
+struct FaceMeasures
+{
+    // Widths and bearings of characters and the kerning between pairs of them, in the face
+    // unstretched.
+    struct Widths
+    {
+        QHash<char16_t, qreal> advances;
+        QHash<quint32, qreal> kerning;
+        QHash<char16_t, qreal> leftBearings, rightBearings;
+    };
+    // The printable ASCII characters whose ink has been measured together, and whether it stays
+    // inside the font's height.
+    struct InkMeasured
+    {
+        std::bitset<0x7F - 0x20> characters;
+        bool inside = true;
+    };
+
+    Widths widths;
+    // For each stretch of the face:
+    QHash<int, int> widening;      // a field's text margins' widening
+    QHash<int, InkMeasured> ink;   // the ink of the characters met
+    QHash<int, GlyphPairs> glyphs; // the glyphs of the characters met
+
+    // The measures of `font`'s face, at any stretch, that the fields of `window` share; made
+    // when first asked for, and kept with the window.
+    static std::shared_ptr<FaceMeasures> of(QWidget *window, const QFont &font);
+};
+
+} // namespace forms
