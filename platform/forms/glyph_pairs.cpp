@@ -56,35 +56,36 @@ bool printableAscii(QStringView text)
 
 std::optional<GlyphPairs::Composed> GlyphPairs::compose(const QString &text, const QFont &font)
 {
-    if (text.isEmpty() || !m_composable)
+    if (text.isEmpty() || !m_composable || !printableAscii(text))
         return std::nullopt;
     QString added;
     for (const QChar c : text) {
-        if (!m_index.contains(c.unicode()) && !added.contains(c))
+        if (slotOf(c) < 0 && !added.contains(c))
             added += c;
     }
     if (!added.isEmpty() && !learn(font, added)) {
         m_composable = false;
         return std::nullopt;
     }
+    const qsizetype known = m_characters.size();
     QList<quint32> indexes(text.size());
     QList<QPointF> positions(text.size());
     qreal x = 0;
-    char16_t previous = 0;
+    int previous = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t code = text.at(i).unicode();
-        if (previous)
-            x += m_step.value(pairKey(previous, code));
-        indexes[i] = m_index.value(code);
+        const int slot = slotOf(text.at(i));
+        if (previous >= 0)
+            x += m_steps.at(previous * known + slot);
+        indexes[i] = m_glyphs.at(slot).index;
         positions[i] = QPointF(x, 0);
-        previous = code;
+        previous = slot;
     }
     Composed composed;
     composed.run.setRawFont(m_font);
     composed.run.setGlyphIndexes(indexes);
     composed.run.setPositions(positions);
-    composed.width = x + m_width.value(previous);
-    composed.advance = x + m_advance.value(previous);
+    composed.width = x + m_glyphs.at(previous).width;
+    composed.advance = x + m_glyphs.at(previous).advance;
     composed.ascent = m_ascent;
     return composed;
 }
@@ -93,6 +94,7 @@ bool GlyphPairs::learn(const QFont &font, const QString &added)
 {
     // Each new character laid out alone gives its glyph and advance; then every pair of the
     // characters met, each pair once in one text, gives how far each glyph puts the next.
+    const qsizetype before = m_characters.size();
     for (const QChar c : added) {
         const LaidOut alone = laidOut(QString(c), font);
         if (!alone.run || (!m_characters.isEmpty() &&
@@ -102,19 +104,24 @@ bool GlyphPairs::learn(const QFont &font, const QString &added)
             return false;
         m_font = alone.run->rawFont();
         m_ascent = alone.ascent;
-        m_index.insert(c.unicode(), alone.run->glyphIndexes().front());
-        m_width.insert(c.unicode(), alone.width);
-        m_advance.insert(c.unicode(), alone.advance);
+        m_slot[std::size_t(c.unicode() - u' ')] = qint8(m_characters.size());
+        m_glyphs.append({alone.run->glyphIndexes().front(), alone.width, alone.advance});
         m_characters += c;
     }
+    // The square of steps grows by the new slots; a step not yet seen is none.
+    const qsizetype known = m_characters.size();
+    QList<qreal> steps(known * known, qQNaN());
+    for (qsizetype row = 0; row < before; ++row) {
+        for (qsizetype column = 0; column < before; ++column)
+            steps[row * known + column] = m_steps.at(row * before + column);
+    }
+    m_steps = std::move(steps);
     // One text in which every pair with a new character stands: each new character in turn
     // on either side of every character met before it, then beside itself.
-    const qsizetype known = m_characters.size() - added.size();
     QString pairs;
     for (qsizetype i = 0; i < added.size(); ++i) {
         const QChar c = added.at(i);
-        const QString before = m_characters.left(known + i);
-        for (const QChar other : before) {
+        for (const QChar other : QStringView(m_characters).left(before + i)) {
             pairs += c;
             pairs += other;
         }
@@ -127,20 +134,20 @@ bool GlyphPairs::learn(const QFont &font, const QString &added)
     const QList<quint32> indexes = together.run->glyphIndexes();
     const QList<QPointF> positions = together.run->positions();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
-        const char16_t code = pairs.at(i).unicode();
-        if (indexes.at(i) != m_index.value(code) || positions.at(i).y() != m_ascent)
+        const int slot = slotOf(pairs.at(i));
+        if (indexes.at(i) != m_glyphs.at(slot).index || positions.at(i).y() != m_ascent)
             return false;
         if (i > 0) {
-            const quint32 pair = pairKey(pairs.at(i - 1).unicode(), code);
+            qreal &kept = m_steps[slotOf(pairs.at(i - 1)) * known + slot];
             const qreal step = positions.at(i).x() - positions.at(i - 1).x();
-            if (m_step.value(pair, step) != step)
+            if (!qIsNaN(kept) && kept != step)
                 return false; // a glyph's place hangs on more than the one before it
-            m_step.insert(pair, step);
+            kept = step;
         }
     }
-    const char16_t last = pairs.back().unicode();
-    return together.width == positions.back().x() + m_width.value(last) &&
-           together.advance == positions.back().x() + m_advance.value(last);
+    const Glyph &last = m_glyphs.at(slotOf(pairs.back()));
+    return together.width == positions.back().x() + last.width &&
+           together.advance == positions.back().x() + last.advance;
 }
 
 } // namespace forms

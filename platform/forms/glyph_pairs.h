@@ -6,12 +6,13 @@
 
 #include <QFont>
 #include <QGlyphRun>
-#include <QHash>
+#include <QList>
 #include <QRawFont>
 #include <QString>
 #include <QStringView>
 #include <QTextLayout>
 
+#include <array>
 #include <optional>
 
 namespace forms {
@@ -45,19 +46,34 @@ public:
         qreal advance = 0; // its advance
         qreal ascent = 0;  // and its ascent
     };
-    // `text` in `font`, learning the characters it brings; none for an empty text, or where the
-    // face shapes its characters otherwise (a ligature, a fallback face, a glyph that is not one
-    // glyph or moves with its neighbours), from then on for every text: those are laid out whole.
+    // `text` in `font`, learning the characters it brings; none for an empty text, one of other
+    // than printable ASCII, or where the face shapes its characters otherwise (a ligature, a
+    // fallback face, a glyph that is not one glyph or moves with its neighbours), from then on
+    // for every text: those are laid out whole.
     std::optional<Composed> compose(const QString &text, const QFont &font);
 
 private:
     bool learn(const QFont &font, const QString &added);
+    // Where a printable ASCII character's glyph is kept; none for one not met.
+    int slotOf(QChar c) const { return m_slot[std::size_t(c.unicode() - u' ')]; }
 
+    struct Glyph
+    {
+        quint32 index = 0;
+        qreal width = 0;   // the natural width of the character alone
+        qreal advance = 0; // and its advance
+    };
     QRawFont m_font;
-    QString m_characters; // met so far
-    QHash<char16_t, quint32> m_index;
-    QHash<char16_t, qreal> m_width, m_advance; // of each alone
-    QHash<quint32, qreal> m_step;              // for each pair of characters
+    QString m_characters;                        // met so far, each in its slot
+    std::array<qint8, 0x7F - 0x20> m_slot = [] { // of each printable ASCII character, or -1
+        std::array<qint8, 0x7F - 0x20> none;
+        none.fill(-1);
+        return none;
+    }();
+    QList<Glyph> m_glyphs; // in each slot
+    // How far the glyph in one slot puts the next in another, for every pair of characters met:
+    // a square of the slots, row by row.
+    QList<qreal> m_steps;
     qreal m_ascent = 0;
     bool m_composable = true;
 };
