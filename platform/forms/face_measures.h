@@ -10,8 +10,11 @@
 #include <QFont>
 #include <QHash>
 
+#include <array>
 #include <bitset>
+#include <limits>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -22,20 +25,30 @@ namespace forms {
 // them for itself.
 struct FaceMeasures
 {
+    // Of each printable ASCII character, none where not measured yet.
+    using PerCharacter = std::array<qreal, 0x7F - 0x20>;
+    static constexpr PerCharacter unmeasured()
+    {
+        PerCharacter none{};
+        none.fill(std::numeric_limits<qreal>::quiet_NaN());
+        return none;
+    }
     // Widths and bearings of characters and the kerning between pairs of them, in the face
     // unstretched.
     struct Widths
     {
-        QHash<char16_t, qreal> advances;
-        QHash<quint32, qreal> kerning;
-        QHash<char16_t, qreal> leftBearings, rightBearings;
+        PerCharacter advances = unmeasured();
+        PerCharacter leftBearings = unmeasured(), rightBearings = unmeasured();
+        // Between each pair, the first's row by row; made for the first pair measured.
+        std::vector<qreal> kerning;
     };
-    // The printable ASCII characters whose ink has been measured together, and whether it stays
-    // inside the font's height.
+    // The printable ASCII characters whose ink has been measured together, whether it stays
+    // inside the font's height, and that height (none before it is asked for).
     struct InkMeasured
     {
         std::bitset<0x7F - 0x20> characters;
         bool inside = true;
+        int height = -1;
     };
 
     Widths widths;

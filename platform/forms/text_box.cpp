@@ -27,6 +27,7 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -480,31 +481,32 @@ TextBox::Extent TextBox::naturalExtent(const QString &shown)
     };
     qreal total = 0;
     char16_t previous = 0;
+    constexpr std::size_t kinds = FaceMeasures::PerCharacter().size();
     for (const QChar c : shown) {
         const char16_t code = c.unicode();
         if (code < 0x20 || code > 0x7E) // anything else is laid out whole
             return {measured().horizontalAdvance(shown), overhangs(shown.front(), shown.back())};
-        auto advance = known.advances.find(code);
-        if (advance == known.advances.end())
-            advance = known.advances.insert(code, measured().horizontalAdvance(QString(c)));
-        total += *advance;
+        qreal &advance = known.advances[code - 0x20u];
+        if (qIsNaN(advance))
+            advance = measured().horizontalAdvance(QString(c));
+        total += advance;
         if (previous) {
-            const quint32 pair = pairKey(previous, code);
-            auto kerning = known.kerning.find(pair);
-            if (kerning == known.kerning.end())
-                kerning = known.kerning.insert(
-                    pair, measured().horizontalAdvance(QString(QChar(previous)) + c) -
-                              known.advances.value(previous) - *advance);
-            total += *kerning;
+            if (known.kerning.empty())
+                known.kerning.assign(kinds * kinds, std::numeric_limits<qreal>::quiet_NaN());
+            qreal &kerning = known.kerning[(previous - 0x20u) * kinds + (code - 0x20u)];
+            if (qIsNaN(kerning))
+                kerning = measured().horizontalAdvance(QString(QChar(previous)) + c) -
+                          known.advances[previous - 0x20u] - advance;
+            total += kerning;
         }
         previous = code;
     }
-    const auto bearing = [&](QHash<char16_t, qreal> &kept, char16_t code, bool left) {
-        auto found = kept.find(code);
-        if (found == kept.end())
-            found = kept.insert(code, left ? measured().leftBearing(QChar(code))
-                                           : measured().rightBearing(QChar(code)));
-        return qMax<qreal>(0, -*found);
+    const auto bearing = [&](FaceMeasures::PerCharacter &kept, char16_t code, bool left) {
+        qreal &found = kept[code - 0x20u];
+        if (qIsNaN(found))
+            found =
+                left ? measured().leftBearing(QChar(code)) : measured().rightBearing(QChar(code));
+        return qMax<qreal>(0, -found);
     };
     return {total, qMax(bearing(known.leftBearings, shown.front().unicode(), true),
                         bearing(known.rightBearings, shown.back().unicode(), false))};
@@ -605,10 +607,11 @@ int TextBox::lineHeight(const QString &text) const
     // beyond. Measuring the ink of every new text would cost as much as laying it out; the ink of
     // a text of printable ASCII reaches no farther than that of all its characters together,
     // measured for the characters met so far in the stretch and again when a new one comes.
-    const QFontMetrics metrics = fontMetrics();
     if (text.isEmpty())
-        return metrics.height();
+        return fontMetrics().height();
     FaceMeasures::InkMeasured &measured = m_face->ink[font().stretch()];
+    if (measured.height < 0)
+        measured.height = fontMetrics().height();
     if (measured.inside) {
         bool added = false;
         for (const QChar c : text) {
@@ -622,12 +625,12 @@ int TextBox::lineHeight(const QString &text) const
                 if (measured.characters.test(index))
                     met += QChar(char16_t(0x20 + index));
             }
-            measured.inside = metrics.boundingRect(met).height() <= metrics.height();
+            measured.inside = fontMetrics().boundingRect(met).height() <= measured.height;
         }
         if (measured.inside)
-            return metrics.height();
+            return measured.height;
     }
-    return qMax(metrics.boundingRect(text).height(), metrics.height());
+    return qMax(fontMetrics().boundingRect(text).height(), measured.height);
 }
 
 std::optional<TextBox::Placement> TextBox::placeDrawn(const QStyleOptionFrame &panel) const
