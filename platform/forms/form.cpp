@@ -4,12 +4,14 @@
 #include "platform/forms/form.h"
 
 #include "platform/desktop/colours.h"
+#include "platform/forms/joined_bands.h"
 #ifdef Q_OS_WIN
 #include "platform/desktop/windows/windows_frame.h"
 #endif
 #include "platform/desktop/x11/window_manager.h"
 #include "platform/forms/box_on_device.h"
 #include "platform/forms/command_button.h"
+#include "platform/forms/joined_bands.h"
 #include "platform/forms/windowless.h"
 
 #include <QAccessible>
@@ -39,28 +41,6 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
     if (className == QLatin1String(Form::staticMetaObject.className()) && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
-}
-
-// The region in a rectangle for each of its bands (the rows in which it covers the same columns),
-// from the band's first column to its last. The window's changes at a new colour lie in a few
-// rows of the design, each cut by the controls between them into pieces that Qt would paint,
-// and put to the screen, one by one; what lies between them in a row is cheap to paint again.
-QRegion joinedBands(const QRegion &region)
-{
-    QRegion joined;
-    QRect band;
-    for (const QRect &rect : region) {
-        if (!band.isNull() && rect.top() == band.top() && rect.bottom() == band.bottom()) {
-            band |= rect;
-            continue;
-        }
-        if (!band.isNull())
-            joined += band;
-        band = rect;
-    }
-    if (!band.isNull())
-        joined += band;
-    return joined;
 }
 
 } // namespace
@@ -279,17 +259,11 @@ void Form::markChanged(const QRect &inWindow)
 
 QRegion Form::takeChanges()
 {
-    // The single rectangles the controls mark, a few each repaint, are gathered first: joined
-    // top to bottom, most of them are only put after the ones before.
-    std::sort(m_changedParts.begin(), m_changedParts.end(), [](const QRect &a, const QRect &b) {
-        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
-    });
-    QRegion changed;
-    for (const QRect &part : m_changedParts)
-        changed += part;
+    QVarLengthArray<QRect, 48> changed(m_changedParts.begin(), m_changedParts.end());
+    changed.append(m_changed.begin(), m_changed.end() - m_changed.begin());
     m_changedParts.clear();
-    changed += std::exchange(m_changed, QRegion());
-    return changed;
+    m_changed = QRegion();
+    return joinedBands(changed);
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
@@ -398,7 +372,7 @@ bool Form::event(QEvent *event)
     if (event->type() == QEvent::Resize)
         forgetBackground();
     if (event->type() == QEvent::UpdateRequest && !nothingMarked())
-        update(joinedBands(takeChanges()));
+        update(takeChanges());
     const bool handled = QWidget::event(event);
 #ifndef Q_OS_WIN
     // The window manager's frame arrives with the first move after mapping.
