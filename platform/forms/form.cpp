@@ -468,16 +468,25 @@ void Form::paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin
     // that the form paints for Qt; Qt paints the other controls with windows over all of it.
     // What the controls with windows cover of a windowless one is not painted beneath them.
     // `painter` and `region` have their origin at `origin` of the window.
+    const qreal ratio = devicePixelRatioF();
+    // At a whole scale a control's rectangle is its device pixels.
+    const bool whole = ratio == std::floor(ratio);
     QRegion background = region;
     subtractWindowlessCover(background, origin);
-    for (const QRect &rect : background)
+    for (const QRect &rect : background) {
+        // Qt fills a rectangle of a repaint of many row by row through the repaint's spans,
+        // unless it lies in the largest one; within a clip of its own it is one rectangle.
+        // A clip costs as much as a few rows.
+        const bool clipped = whole && rect.height() >= 8;
+        if (clipped)
+            painter.setClipRect(rect);
         painter.fillRect(rect, m_background);
-    const qreal ratio = devicePixelRatioF();
+        if (clipped)
+            painter.setClipping(false);
+    }
     const QTransform kept = painter.transform();
     const std::vector<WindowlessControl> &controls = windowlessControls();
     const std::vector<std::optional<Covered>> &covered = coveredControls(ratio);
-    // At a whole scale a control's rectangle is its device pixels.
-    const bool whole = ratio == std::floor(ratio);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const auto &[control, windowless] = controls[i];
         const QPoint place = control->pos() - origin;
