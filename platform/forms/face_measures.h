@@ -42,19 +42,22 @@ struct FaceMeasures
         // Between each pair, the first's row by row; made for the first pair measured.
         std::vector<qreal> kerning;
     };
-    // The printable ASCII characters whose ink has been measured together, whether it stays
-    // inside the font's height, and that height (none before it is asked for).
-    struct InkMeasured
+    // The font's metrics at a stretch that a field places its line by (none measured yet where
+    // the height is below 0), with the printable ASCII characters whose ink has been measured
+    // together, and whether it stays inside the font's height.
+    struct LineMetrics
     {
+        int height = -1;
+        int ascent = 0;
+        int minLeftBearing = 0, minRightBearing = 0;
         std::bitset<0x7F - 0x20> characters;
         bool inside = true;
-        int height = -1;
     };
 
     Widths widths;
     // For each stretch of the face:
     QHash<int, int> widening;      // a field's text margins' widening
-    QHash<int, InkMeasured> ink;   // the ink of the characters met
+    QHash<int, LineMetrics> lines; // the line metrics and the ink of the characters met
     QHash<int, GlyphPairs> glyphs; // the glyphs of the characters met
 
     // The measures of `font`'s face, at any stretch, that the fields of `window` share; made

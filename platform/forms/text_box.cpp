@@ -415,7 +415,9 @@ void TextBox::fitTextMargins()
     auto each = m_face->widening.find(stretch);
     if (each == m_face->widening.end())
         each = m_face->widening.insert(stretch, widening(QFontMetrics(font())));
-    setTextMargins(-*each + 1, 0, -*each - 1, 0);
+    const QMargins margins(-*each + 1, 0, -*each - 1, 0);
+    if (textMargins() != margins) // the line edit asks for a new layout at every call
+        setTextMargins(margins);
 }
 
 void TextBox::setShrinkToFit(bool on)
@@ -557,12 +559,10 @@ bool TextBox::layOutDrawn()
     }
     m_drawn->lineHeight = lineHeight(m_drawn->text);
     m_drawn->placedIn.reset();
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    return placedDrawn(panel).has_value();
+    return placedDrawn(nullptr).has_value();
 }
 
-const std::optional<TextBox::Placement> &TextBox::placedDrawn(const QStyleOptionFrame &panel) const
+const std::optional<TextBox::Placement> &TextBox::placedDrawn(const QStyleOptionFrame *panel) const
 {
     // Worked out once for each text, and again when the field's size or margins change under it.
     Drawn &drawn = *m_drawn;
@@ -609,9 +609,7 @@ int TextBox::lineHeight(const QString &text) const
     // measured for the characters met so far in the stretch and again when a new one comes.
     if (text.isEmpty())
         return fontMetrics().height();
-    FaceMeasures::InkMeasured &measured = m_face->ink[font().stretch()];
-    if (measured.height < 0)
-        measured.height = fontMetrics().height();
+    FaceMeasures::LineMetrics &measured = lineMetrics();
     if (measured.inside) {
         bool added = false;
         for (const QChar c : text) {
@@ -633,33 +631,62 @@ int TextBox::lineHeight(const QString &text) const
     return qMax(fontMetrics().boundingRect(text).height(), measured.height);
 }
 
-std::optional<TextBox::Placement> TextBox::placeDrawn(const QStyleOptionFrame &panel) const
+FaceMeasures::LineMetrics &TextBox::lineMetrics() const
+{
+    FaceMeasures::LineMetrics &measured = m_face->lines[font().stretch()];
+    if (measured.height < 0) {
+        const QFontMetrics metrics = fontMetrics();
+        measured.height = metrics.height();
+        measured.ascent = metrics.ascent();
+        measured.minLeftBearing = metrics.minLeftBearing();
+        measured.minRightBearing = metrics.minRightBearing();
+    }
+    return measured;
+}
+
+QRect TextBox::textContents(const QStyleOptionFrame *panel) const
+{
+    // Where QLineEdit lays its text out: the style's contents of the field, as it finds them
+    // for the field's size, frame and direction, less the text margins.
+    const ContentsFor now{size(), textMargins(), style(), layoutDirection(), hasFrame()};
+    if (now != m_contentsFor) {
+        QStyleOptionFrame own;
+        if (!panel) {
+            initStyleOption(&own);
+            panel = &own;
+        }
+        m_contents = style()
+                         ->subElementRect(QStyle::SE_LineEditContents, panel, this)
+                         .marginsRemoved(textMargins());
+        m_contentsFor = now;
+    }
+    return m_contents;
+}
+
+std::optional<TextBox::Placement> TextBox::placeDrawn(const QStyleOptionFrame *panel) const
 {
     // Where QLineEdit places a centred text that fits, as it works it out at every paint: a line
     // of the text's height centred in the contents, the text centred in it at a whole pixel;
     // no text that does not fit with room for the font's widest overhangs, which it scrolls.
-    const QRect contents = style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
-                               .marginsRemoved(textMargins());
-    const QFontMetrics metrics = fontMetrics();
+    const QRect contents = textContents(panel);
+    const FaceMeasures::LineMetrics &metrics = lineMetrics();
     const int height = m_drawn->lineHeight;
     const QRect line(contents.x() + lineEditHorizontalMargin,
                      contents.y() + (contents.height() - height + 1) / 2,
                      contents.width() - 2 * lineEditHorizontalMargin, height);
     const int used = qRound(m_drawn->width) + 1;
-    if (qMax(0, -metrics.minLeftBearing()) + used + qMax(0, -metrics.minRightBearing()) >
-        line.width())
+    if (qMax(0, -metrics.minLeftBearing) + used + qMax(0, -metrics.minRightBearing) > line.width())
         return std::nullopt;
     const int indent = (used - line.width()) / 2;
     return Placement{contents,
-                     line.topLeft() - QPoint(indent, qRound(m_drawn->ascent) - metrics.ascent())};
+                     line.topLeft() - QPoint(indent, qRound(m_drawn->ascent) - metrics.ascent)};
 }
 
 void TextBox::paintEvent(QPaintEvent *event)
 {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    const std::optional<Placement> place = m_drawn ? placedDrawn(panel) : std::nullopt;
+    const std::optional<Placement> place = m_drawn ? placedDrawn(&panel) : std::nullopt;
     if (!place) {
         takeOver(TakeOver::InThePaint);
         QLineEdit::paintEvent(event);
@@ -673,7 +700,7 @@ void TextBox::paintWindowless(QPainter &painter) const
 {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    const std::optional<Placement> place = m_drawn ? placedDrawn(panel) : std::nullopt;
+    const std::optional<Placement> place = m_drawn ? placedDrawn(&panel) : std::nullopt;
     if (place) {
         paintDrawn(painter, panel, *place);
         return;

@@ -158,8 +158,13 @@ private:
     bool layOutDrawn();
     // Where the line edit would draw the laid-out text; nothing when the text does not fit the
     // field and the line edit would scroll it.
-    std::optional<Placement> placeDrawn(const QStyleOptionFrame &panel) const;
-    const std::optional<Placement> &placedDrawn(const QStyleOptionFrame &panel) const;
+    // `panel` is the field's as the line edit paints it, where there is one at hand.
+    std::optional<Placement> placeDrawn(const QStyleOptionFrame *panel) const;
+    const std::optional<Placement> &placedDrawn(const QStyleOptionFrame *panel) const;
+    // The rectangle the line edit lays its text out in.
+    QRect textContents(const QStyleOptionFrame *panel) const;
+    // The font's line metrics at the field's stretch, measured once for the face.
+    FaceMeasures::LineMetrics &lineMetrics() const;
     // The height the line edit centres a text line of: the font's, or the text's ink where
     // that is taller.
     int lineHeight(const QString &text) const;
@@ -203,6 +208,10 @@ private:
     std::unique_ptr<Drawn> m_drawn;       // none: the line edit shows its own text
     bool m_fontPending = false;           // a new font the line edit has not laid its text out in
     std::shared_ptr<FaceMeasures> m_face; // what the window's fields learnt of the face
+    // The text's rectangle, and the size, margins, style, direction and frame it was found for.
+    using ContentsFor = std::tuple<QSize, QMargins, const QStyle *, Qt::LayoutDirection, bool>;
+    mutable ContentsFor m_contentsFor;
+    mutable QRect m_contents;
     // Whether the panel is a plain fill, and what for.
     using PanelFor = std::tuple<const QStyle *, QSize, qreal, QStyle::State, QRgb>;
     mutable PanelFor m_panelFor;
