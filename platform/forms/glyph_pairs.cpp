@@ -67,6 +67,13 @@ std::optional<GlyphPairs::Composed> GlyphPairs::compose(const QString &text, con
         m_composable = false;
         return std::nullopt;
     }
+    // The first glyph stands at the line's start, and the last ends the line, as each does alone.
+    const Glyph *first = alone(slotOf(text.front()), font);
+    const Glyph *last = alone(slotOf(text.back()), font);
+    if (!first || !last) {
+        m_composable = false;
+        return std::nullopt;
+    }
     const qsizetype known = m_characters.size();
     QList<quint32> indexes(text.size());
     QList<QPointF> positions(text.size());
@@ -84,28 +91,22 @@ std::optional<GlyphPairs::Composed> GlyphPairs::compose(const QString &text, con
     composed.run.setRawFont(m_font);
     composed.run.setGlyphIndexes(indexes);
     composed.run.setPositions(positions);
-    composed.width = x + m_glyphs.at(previous).width;
-    composed.advance = x + m_glyphs.at(previous).advance;
+    composed.width = x + last->width;
+    composed.advance = x + last->advance;
     composed.ascent = m_ascent;
     return composed;
 }
 
 bool GlyphPairs::learn(const QFont &font, const QString &added)
 {
-    // Each new character laid out alone gives its glyph and advance; then every pair of the
-    // characters met, each pair once in one text, gives how far each glyph puts the next.
+    // One text in which every pair with a new character stands gives each new character's glyph
+    // and how far each glyph puts the next: each new character in turn on either side of every
+    // character met before it, then beside itself; last, the character met first, so that the
+    // whole line's width can be held against its glyphs put together.
     const qsizetype before = m_characters.size();
     for (const QChar c : added) {
-        const LaidOut alone = laidOut(QString(c), font);
-        if (!alone.run || (!m_characters.isEmpty() &&
-                           (alone.run->rawFont() != m_font || alone.ascent != m_ascent)))
-            return false;
-        if (alone.run->positions().front() != QPointF(0, alone.ascent))
-            return false;
-        m_font = alone.run->rawFont();
-        m_ascent = alone.ascent;
         m_slot[std::size_t(c.unicode() - u' ')] = qint8(m_characters.size());
-        m_glyphs.append({alone.run->glyphIndexes().front(), alone.width, alone.advance});
+        m_glyphs.append(Glyph{});
         m_characters += c;
     }
     // The square of steps grows by the new slots; a step not yet seen is none.
@@ -116,8 +117,6 @@ bool GlyphPairs::learn(const QFont &font, const QString &added)
             steps[row * known + column] = m_steps.at(row * before + column);
     }
     m_steps = std::move(steps);
-    // One text in which every pair with a new character stands: each new character in turn
-    // on either side of every character met before it, then beside itself.
     QString pairs;
     for (qsizetype i = 0; i < added.size(); ++i) {
         const QChar c = added.at(i);
@@ -128,14 +127,29 @@ bool GlyphPairs::learn(const QFont &font, const QString &added)
         pairs += c;
         pairs += c;
     }
+    pairs += m_characters.front();
     const LaidOut together = laidOut(pairs, font);
-    if (!together.run || together.run->rawFont() != m_font)
+    if (!together.run)
         return false;
+    if (before == 0) {
+        m_font = together.run->rawFont();
+        m_ascent = together.ascent;
+    } else if (together.run->rawFont() != m_font || together.ascent != m_ascent) {
+        return false;
+    }
     const QList<quint32> indexes = together.run->glyphIndexes();
     const QList<QPointF> positions = together.run->positions();
+    QList<bool> indexed(known - before, false); // the new characters' glyphs found so far
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         const int slot = slotOf(pairs.at(i));
-        if (indexes.at(i) != m_glyphs.at(slot).index || positions.at(i).y() != m_ascent)
+        Glyph &glyph = m_glyphs[slot];
+        if (slot >= before && !indexed.at(slot - before)) {
+            glyph.index = indexes.at(i);
+            indexed[slot - before] = true;
+        } else if (indexes.at(i) != glyph.index) {
+            return false; // a character's glyph hangs on its neighbours
+        }
+        if (positions.at(i).y() != m_ascent)
             return false;
         if (i > 0) {
             qreal &kept = m_steps[slotOf(pairs.at(i - 1)) * known + slot];
@@ -145,9 +159,25 @@ bool GlyphPairs::learn(const QFont &font, const QString &added)
             kept = step;
         }
     }
-    const Glyph &last = m_glyphs.at(slotOf(pairs.back()));
-    return together.width == positions.back().x() + last.width &&
-           together.advance == positions.back().x() + last.advance;
+    const Glyph *last = alone(slotOf(pairs.back()), font);
+    return last && together.width == positions.back().x() + last->width &&
+           together.advance == positions.back().x() + last->advance;
+}
+
+const GlyphPairs::Glyph *GlyphPairs::alone(int slot, const QFont &font)
+{
+    Glyph &glyph = m_glyphs[slot];
+    if (!glyph.alone) {
+        const LaidOut laid = laidOut(QString(m_characters.at(slot)), font);
+        if (!laid.run || laid.run->rawFont() != m_font || laid.ascent != m_ascent ||
+            laid.run->glyphIndexes().front() != glyph.index ||
+            laid.run->positions().front() != QPointF(0, laid.ascent))
+            return nullptr;
+        glyph.width = laid.width;
+        glyph.advance = laid.advance;
+        glyph.alone = true;
+    }
+    return &glyph;
 }
 
 } // namespace forms

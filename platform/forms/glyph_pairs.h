@@ -60,9 +60,15 @@ private:
     struct Glyph
     {
         quint32 index = 0;
-        qreal width = 0;   // the natural width of the character alone
-        qreal advance = 0; // and its advance
+        // The character laid out alone, measured for one that begins or ends a text: the natural
+        // width and the advance of its line.
+        bool alone = false;
+        qreal width = 0;
+        qreal advance = 0;
     };
+    // The glyph in `slot`, laid out alone if it has not been; none where alone it is not the
+    // glyph it is beside others, or not at the line's start.
+    const Glyph *alone(int slot, const QFont &font);
     QRawFont m_font;
     QString m_characters;                        // met so far, each in its slot
     std::array<qint8, 0x7F - 0x20> m_slot = [] { // of each printable ASCII character, or -1
