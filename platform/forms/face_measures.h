@@ -26,7 +26,7 @@ namespace forms {
 struct FaceMeasures
 {
     // Of each printable ASCII character, none where not measured yet.
-    using PerCharacter = std::array<qreal, 0x7F - 0x20>;
+    using PerCharacter = std::array<qreal, printableAsciiCount>;
     static constexpr PerCharacter unmeasured()
     {
         PerCharacter none{};
@@ -50,7 +50,7 @@ struct FaceMeasures
         int height = -1;
         int ascent = 0;
         int minLeftBearing = 0, minRightBearing = 0;
-        std::bitset<0x7F - 0x20> characters;
+        std::bitset<printableAsciiCount> characters;
         bool inside = true;
     };
 

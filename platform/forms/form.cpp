@@ -4,7 +4,6 @@
 #include "platform/forms/form.h"
 
 #include "platform/desktop/colours.h"
-#include "platform/forms/joined_bands.h"
 #ifdef Q_OS_WIN
 #include "platform/desktop/windows/windows_frame.h"
 #endif

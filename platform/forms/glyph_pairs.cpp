@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace forms {
 namespace {
 
@@ -47,11 +49,7 @@ void layOutAsLineEdit(QTextLayout &layout, Qt::LayoutDirection direction)
 
 bool printableAscii(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return printableAscii(c); });
 }
 
 std::optional<GlyphPairs::Composed> GlyphPairs::compose(const QString &text, const QFont &font)
@@ -105,7 +103,7 @@ bool GlyphPairs::learn(const QFont &font, const QString &added)
     // whole line's width can be held against its glyphs put together.
     const qsizetype before = m_characters.size();
     for (const QChar c : added) {
-        m_slot[std::size_t(c.unicode() - u' ')] = qint8(m_characters.size());
+        m_slot[printableAsciiIndex(c)] = qint8(m_characters.size());
         m_glyphs.append(Glyph{});
         m_characters += c;
     }

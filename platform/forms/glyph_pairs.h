@@ -13,23 +13,29 @@
 #include <QTextLayout>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 namespace forms {
 
 // Printable ASCII: characters QLineEdit shows as they are (it shows control characters as
 // spaces), left to right, and whose ink a Latin face keeps within its lines.
+constexpr bool printableAscii(QChar c)
+{
+    return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+}
 bool printableAscii(QStringView text);
+// How many printable ASCII characters there are, and where one stands among them, for what is
+// kept of each.
+inline constexpr std::size_t printableAsciiCount = 0x7F - 0x20;
+constexpr std::size_t printableAsciiIndex(QChar c)
+{
+    return std::size_t(c.unicode() - 0x20u);
+}
 
 // Lays a text out as QLineEdit lays its text out: one line of unbounded width, trailing spaces
 // counted, in `direction`.
 void layOutAsLineEdit(QTextLayout &layout, Qt::LayoutDirection direction);
-
-// The key a pair of neighbouring characters is kept under: the first in the high half.
-constexpr quint32 pairKey(char16_t first, char16_t second)
-{
-    return quint32(first) << 16 | second;
-}
 
 // What a face lays out for each character met, alone and beside each other: its glyph, its
 // advance, and how far the next glyph stands from it. A text that changes at every colour costs
@@ -55,7 +61,7 @@ public:
 private:
     bool learn(const QFont &font, const QString &added);
     // Where a printable ASCII character's glyph is kept; none for one not met.
-    int slotOf(QChar c) const { return m_slot[std::size_t(c.unicode() - u' ')]; }
+    int slotOf(QChar c) const { return m_slot[printableAsciiIndex(c)]; }
 
     struct Glyph
     {
@@ -70,9 +76,9 @@ private:
     // glyph it is beside others, or not at the line's start.
     const Glyph *alone(int slot, const QFont &font);
     QRawFont m_font;
-    QString m_characters;                        // met so far, each in its slot
-    std::array<qint8, 0x7F - 0x20> m_slot = [] { // of each printable ASCII character, or -1
-        std::array<qint8, 0x7F - 0x20> none;
+    QString m_characters;                                // met so far, each in its slot
+    std::array<qint8, printableAsciiCount> m_slot = [] { // of each printable ASCII character, or -1
+        std::array<qint8, printableAsciiCount> none;
         none.fill(-1);
         return none;
     }();

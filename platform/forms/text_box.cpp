@@ -482,36 +482,35 @@ TextBox::Extent TextBox::naturalExtent(const QString &shown)
                     qMax<qreal>(0, -measured().rightBearing(last)));
     };
     qreal total = 0;
-    char16_t previous = 0;
-    constexpr std::size_t kinds = FaceMeasures::PerCharacter().size();
+    std::optional<QChar> previous;
     for (const QChar c : shown) {
-        const char16_t code = c.unicode();
-        if (code < 0x20 || code > 0x7E) // anything else is laid out whole
+        if (!printableAscii(c)) // anything else is laid out whole
             return {measured().horizontalAdvance(shown), overhangs(shown.front(), shown.back())};
-        qreal &advance = known.advances[code - 0x20u];
+        qreal &advance = known.advances[printableAsciiIndex(c)];
         if (qIsNaN(advance))
             advance = measured().horizontalAdvance(QString(c));
         total += advance;
         if (previous) {
             if (known.kerning.empty())
-                known.kerning.assign(kinds * kinds, std::numeric_limits<qreal>::quiet_NaN());
-            qreal &kerning = known.kerning[(previous - 0x20u) * kinds + (code - 0x20u)];
+                known.kerning.assign(printableAsciiCount * printableAsciiCount,
+                                     std::numeric_limits<qreal>::quiet_NaN());
+            qreal &kerning = known.kerning[printableAsciiIndex(*previous) * printableAsciiCount +
+                                           printableAsciiIndex(c)];
             if (qIsNaN(kerning))
-                kerning = measured().horizontalAdvance(QString(QChar(previous)) + c) -
-                          known.advances[previous - 0x20u] - advance;
+                kerning = measured().horizontalAdvance(QString(*previous) + c) -
+                          known.advances[printableAsciiIndex(*previous)] - advance;
             total += kerning;
         }
-        previous = code;
+        previous = c;
     }
-    const auto bearing = [&](FaceMeasures::PerCharacter &kept, char16_t code, bool left) {
-        qreal &found = kept[code - 0x20u];
+    const auto bearing = [&](FaceMeasures::PerCharacter &kept, QChar c, bool left) {
+        qreal &found = kept[printableAsciiIndex(c)];
         if (qIsNaN(found))
-            found =
-                left ? measured().leftBearing(QChar(code)) : measured().rightBearing(QChar(code));
+            found = left ? measured().leftBearing(c) : measured().rightBearing(c);
         return qMax<qreal>(0, -found);
     };
-    return {total, qMax(bearing(known.leftBearings, shown.front().unicode(), true),
-                        bearing(known.rightBearings, shown.back().unicode(), false))};
+    return {total, qMax(bearing(known.leftBearings, shown.front(), true),
+                        bearing(known.rightBearings, shown.back(), false))};
 }
 
 void TextBox::replaceText(const QString &text)
@@ -613,7 +612,7 @@ int TextBox::lineHeight(const QString &text) const
     if (measured.inside) {
         bool added = false;
         for (const QChar c : text) {
-            const std::size_t index = c.unicode() - 0x20u;
+            const std::size_t index = printableAsciiIndex(c);
             added = added || !measured.characters.test(index);
             measured.characters.set(index);
         }
