@@ -145,7 +145,7 @@ TEST_F(AccessibilityTest, ANotationTellsWhatAnyLineEditTellsOfItsText)
     reference->setText(field->text());
     box.resize(field->size());
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, patience::eventMs));
 
     QAccessibleInterface *ours = accessible(field), *qts = accessible(reference);
     EXPECT_EQ(ours->role(), qts->role());

@@ -561,7 +561,7 @@ TEST_F(PickerTest, CaptionsOverAChangingBackgroundDrawAsQtsLabels)
 TEST_F(PickerTest, TabReachesEveryControlInDesignOrder)
 {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     // The first control of the tab order has the focus, so its badge alone is highlighted.
     ASSERT_EQ(QApplication::focusWidget(), window.R);
     EXPECT_EQ(window.Label5->backStyle(), forms::Label::Opaque);
@@ -594,7 +594,7 @@ TEST_F(PickerTest, TabReachesEveryControlInDesignOrder)
 TEST_F(PickerTest, LabelsNeverTakeTheFocus)
 {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     window.Text2->setFocus();
     for (auto *label : {window.Label1, window.Label2, window.Label3, window.Label4, window.Label8,
                         window.Label12}) {

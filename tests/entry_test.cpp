@@ -26,7 +26,7 @@ protected:
     {
         PickerTest::SetUp();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     }
 
     // Types `text` into a field the way a user does: focus it, select what it holds, type.

@@ -8,6 +8,7 @@
 #include "colour/colour.h"
 #include "picker/design.h"
 #include "printers.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,7 +31,8 @@ protected:
     void SetUp() override
     {
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, patience::eventMs))
+            << "the window was never exposed";
     }
 
     colour::Channels channels() const

@@ -303,7 +303,7 @@ TEST_F(PickerTest, EachKeyStepsTheWayTheDesktopsSlidersDo)
 TEST_F(PickerTest, ReturnOrEnterOnAFocusedButtonPressesIt)
 {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     window.Command->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window.Command, Qt::Key_Return);
     EXPECT_TRUE(window.isSampling());
@@ -328,7 +328,7 @@ TEST_F(PickerTest, OnlyTheFocusedChannelsBadgeIsOpaque)
               (std::array{Style::Opaque, Style::Opaque, Style::Opaque}));
 
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     QTest::mouseClick(window.Label6, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), window.G);
     EXPECT_EQ(styles(), (std::array{Style::Transparent, Style::Opaque, Style::Transparent}));
@@ -360,7 +360,7 @@ TEST(PlatformTimer, ZeroStopsAndDropsTheTickNotYetDelivered)
     EXPECT_EQ(ticks.count(), 0) << "interval 0 from the start";
 
     timer.setInterval(10);
-    EXPECT_TRUE(ticks.wait(1000));
+    EXPECT_TRUE(ticks.wait(patience::eventMs));
     const int delivered = ticks.count();
     QElapsedTimer busy;
     busy.start();
@@ -381,7 +381,7 @@ TEST(PlatformTimer, SettingTheSameIntervalDoesNotPushTheNextTickAway)
     // Set again every 5 ms, as mouse movements over the hue strip do: the ticks keep coming.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2000 && ticks.count() < 5) {
+    while (clock.elapsed() < patience::eventMs && ticks.count() < 5) {
         timer.setInterval(10);
         QTest::qWait(5);
     }

@@ -17,6 +17,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
 
+#include "patience.h"
 #include "platform/desktop/x11/x11_connection.h"
 
 #include <xcb/xcb.h>
@@ -236,7 +237,7 @@ inline void movePointer(int screenIndex, QPoint to)
     sync();
 }
 
-inline bool waitFor(const std::function<bool()> &condition, int milliseconds = 3000)
+inline bool waitFor(const std::function<bool()> &condition, int milliseconds = patience::eventMs)
 {
     return QTest::qWaitFor(condition, milliseconds);
 }
@@ -252,7 +253,7 @@ public:
     }
     int count() const { return m_count; }
     // Waits for the next event of the type after those counted so far.
-    bool waitForNext(int milliseconds = 3000)
+    bool waitForNext(int milliseconds = patience::eventMs)
     {
         const int seen = m_count;
         return waitFor([&] { return m_count > seen; }, milliseconds);

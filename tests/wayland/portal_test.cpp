@@ -82,7 +82,7 @@ protected:
 
     std::optional<testbed::Picture> m_picture;
 
-    bool showsColour(Channels c, int milliseconds = 3000)
+    bool showsColour(Channels c, int milliseconds = patience::eventMs)
     {
         return QTest::qWaitFor(
             [&] {
@@ -112,7 +112,7 @@ TEST(NoPortal, SamplingReadsNothingAndTheWindowWorks)
         ASSERT_TRUE(portal);
         ASSERT_FALSE(switched.isEmpty()) << "the press switched sampling on";
         EXPECT_EQ(switched.front().front().toInt(), 10);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, patience::eventMs))
             << "switched off again";
         EXPECT_EQ(portal->state(), desktop::PortalScreen::State::Idle);
         EXPECT_EQ(compose(window.R->value(), window.G->value(), window.B->value()),
@@ -130,9 +130,10 @@ TEST_F(PortalTest, ARefusedShareChangesNothing)
     ASSERT_TRUE(portal());
     EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Asking);
     answerDialog(false);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return portal()->state() == desktop::PortalScreen::State::Idle; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return portal()->state() == desktop::PortalScreen::State::Idle; },
+                        patience::eventMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, patience::eventMs));
     EXPECT_EQ(channels(), (Channels{1, 2, 3}));
     window.G->setValue(77);
     EXPECT_EQ(window.Text7->text(), u"#014D03"_s) << "the window answers";
@@ -140,7 +141,7 @@ TEST_F(PortalTest, ARefusedShareChangesNothing)
     EXPECT_TRUE(window.isSampling());
     EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Asking) << "one press asks again";
     answerDialog(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, patience::eventMs));
 }
 
 TEST_F(PortalTest, TheSharedScreenIsSampledUnderThePointer)
@@ -152,7 +153,8 @@ TEST_F(PortalTest, TheSharedScreenIsSampledUnderThePointer)
     // The dialog was the picker's window's own.
     EXPECT_EQ(parentWindowComplaints(), complaints);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; },
+        patience::eventMs));
     // Corners and edges, and enough places in a row that a pointer place lost now and then (as
     // when a client keeps one of the compositor's buffers) would show.
     std::vector<QPoint> places{{300, 200}, {0, 0}, {1279, 1023}, {1279, 0}, {0, 1023}, {641, 3}};
@@ -175,7 +177,8 @@ TEST_F(PortalTest, AChangeUnderAStillPointerIsFollowedAndSwitchedOffNothingArriv
     ASSERT_TRUE(portal());
     answerDialog(true);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; },
+        patience::eventMs));
     // A second picture above the first, with a block that inverts itself every 300 ms.
     const testbed::Picture flipping(
         {u"--hide-cursor"_s, u"--flip"_s, u"300"_s, u"--block"_s, u"600,500"_s});
@@ -211,7 +214,8 @@ TEST_F(PortalTest, AScreenCastThatEndsIsNoticedAndAskedForAgain)
     ASSERT_TRUE(portal());
     answerDialog(true);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; },
+        patience::eventMs));
     movePointer(300, 200);
     ASSERT_TRUE(showsColour(pictureAt(300, 200)));
 
@@ -222,7 +226,7 @@ TEST_F(PortalTest, AScreenCastThatEndsIsNoticedAndAskedForAgain)
     ASSERT_TRUE(backend.isValid() && backend.value() > 0)
         << "the backend has no process on the bus";
     ASSERT_EQ(::kill(pid_t(backend.value()), SIGKILL), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, patience::eventMs))
         << "the ended cast was not noticed";
     EXPECT_EQ(portal()->state(), desktop::PortalScreen::State::Idle);
 
@@ -269,7 +273,8 @@ TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
     ASSERT_TRUE(portal());
     answerDialog(true, u"2"_s);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; },
+        patience::eventMs));
     // Positions on the first monitor's stream go on past its right edge, onto the second.
     const auto moveOn = [&](const QString &connector, QPoint at) {
         const int left = connector == u"Meta-1"_s ? 1280 : 0;
@@ -289,10 +294,12 @@ TEST_F(PortalTest, APointOnTheSecondMonitorReadsRight)
 
     moveOn(u"Meta-0"_s, QPoint(300, 200));
     QSignalSpy ticks(window.Timer, &forms::Timer::timer);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 10; }, 3000)); // the one on its way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 10; },
+                                patience::eventMs)); // the one on its way
     const Channels last = channels();
     ticks.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 100; }, 3000)); // three flips
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ticks.count() >= 100; }, patience::eventMs)); // three flips
     EXPECT_EQ(channels(), last) << "the first monitor is not shared";
     switchSampling();
 }
@@ -309,7 +316,8 @@ TEST_F(PortalTest, BothSharedMonitorsAreReadRight)
     ASSERT_TRUE(portal());
     answerDialog(true, u"1,2"_s);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; }, 5000));
+        [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; },
+        patience::eventMs));
     struct Place
     {
         int monitor;

@@ -107,13 +107,14 @@ protected:
     {
         QTest::mouseClick(window.Command, Qt::LeftButton);
         ASSERT_TRUE(window.isSampling());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay() != nullptr; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay() != nullptr; }, patience::eventMs))
             << "the compositor's screen copy is chosen";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay()->overlaysShown() == 3; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return overlay()->overlaysShown() == 3; }, patience::eventMs));
         m_client->roundTrip();
     }
 
-    bool showsColour(Channels c, int milliseconds = 3000)
+    bool showsColour(Channels c, int milliseconds = patience::eventMs)
     {
         return QTest::qWaitFor(
             [&] {
@@ -139,7 +140,7 @@ protected:
     // overlay is left, and the press reached nothing under it.
     void expectEndedKeeping(Channels kept, int pressesBefore)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, patience::eventMs));
         EXPECT_EQ(overlay()->overlaysShown(), 0);
         letTicksPass(5);
         EXPECT_EQ(channels(), kept);
@@ -148,7 +149,8 @@ protected:
         // The picture under it has the pointer again: no overlay is left on the compositor.
         const int before = m_client->pointerEvents();
         m_client->movePointer(0, 300, 200);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_client->pointerEvents() > before; }, 3000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return m_client->pointerEvents() > before; }, patience::eventMs));
         letTicksPass(5);
         EXPECT_EQ(channels(), kept) << "sampling stays off";
     }
@@ -367,7 +369,8 @@ TEST_F(SwayTest, SwitchingOffTakesTheOverlayAway)
     EXPECT_EQ(overlay()->overlaysShown(), 0);
     const int before = m_client->pointerEvents();
     m_client->movePointer(0, 70, 80);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_client->pointerEvents() > before; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_client->pointerEvents() > before; }, patience::eventMs));
 }
 
 // A drag from the hue strip reads the window's own drawing and lays no overlay over it.
@@ -383,10 +386,12 @@ TEST_F(SwayTest, TheHueStripDragReadsTheStripWithoutAnOverlay)
         return desktop::fromQColor(
             window.Image1->grab(QRect(p, QSize(1, 1))).toImage().pixelColor(0, 0));
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return compose(channels()) == stripAt(first); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return compose(channels()) == stripAt(first); }, patience::eventMs));
     const QPoint second(strip.width() * 3 / 4, strip.height() / 2);
     sendMouse(window.Image1, QEvent::MouseMove, second, Qt::NoButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return compose(channels()) == stripAt(second); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return compose(channels()) == stripAt(second); }, patience::eventMs));
     EXPECT_NE(stripAt(first), stripAt(second));
     auto *screen = dynamic_cast<desktop::WaylandScreen *>(picker->sampling().screen());
     ASSERT_TRUE(screen);
@@ -445,15 +450,16 @@ TEST_P(SwayChoice, ThePortalIsChosenWhereItGivesThePointer)
     QTest::mouseClick(window.Command, Qt::LeftButton);
     auto *screen = dynamic_cast<desktop::WaylandScreen *>(picker->sampling().screen());
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->chosen() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->chosen() != nullptr; }, patience::eventMs));
     if (GetParam() & 4) {
         EXPECT_TRUE(dynamic_cast<desktop::PortalScreen *>(screen->chosen()));
         // This portal can do nothing more: sampling gets nothing and switches itself off.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isSampling(); }, patience::eventMs));
     } else {
         auto *overlay = dynamic_cast<desktop::WlrScreen *>(screen->chosen());
         ASSERT_TRUE(overlay);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->overlaysShown() > 0; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return overlay->overlaysShown() > 0; }, patience::eventMs));
         window.setSampling(false);
     }
 }

@@ -139,8 +139,9 @@ protected:
         m_holder = std::make_unique<QProcess>();
         m_holder->start(QString::fromLocal8Bit(qgetenv("MIRVAL_CLIPBOARD_HOLDER")),
                         {QString::fromLatin1(format), m_file.fileName()});
-        ASSERT_TRUE(m_holder->waitForStarted(10000)) << m_holder->errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_holder->canReadLine(); }, 10000))
+        ASSERT_TRUE(m_holder->waitForStarted(patience::eventMs))
+            << m_holder->errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_holder->canReadLine(); }, patience::eventMs))
             << "the holder did not take the clipboard: exit code " << m_holder->exitCode();
         ASSERT_EQ(m_holder->readLine().trimmed(), "held");
     }
@@ -158,7 +159,7 @@ TEST_P(EachForm, IsShownPixelForPixel)
     ASSERT_NO_FATAL_FAILURE(hold(offered.format, offered.data));
     QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
     QTest::mouseClick(window.Command2, Qt::LeftButton);
-    ASSERT_TRUE(!read.isEmpty() || read.wait(10000));
+    ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs));
     ASSERT_EQ(read.front().front().toBool(), offered.readable);
     if (!offered.readable) {
         EXPECT_FALSE(window.Picture2->isVisible());

@@ -55,7 +55,7 @@ TEST_F(HueStripTest, AfterADragReleasedAwayTheFirstMoveBackOverTheStripEndsSampl
     moveTo(onStrip(0.3));
     send(MOUSEEVENTF_LEFTDOWN);
     moveTo(onStrip(0.35));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Timer->interval() == 10; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Timer->interval() == 10; }, patience::eventMs));
     moveTo(belowWindow());
     send(MOUSEEVENTF_LEFTUP);
     letTicksPass(5);
@@ -63,7 +63,7 @@ TEST_F(HueStripTest, AfterADragReleasedAwayTheFirstMoveBackOverTheStripEndsSampl
 
     // One move back over the strip, no button held.
     moveTo(onStrip(0.6));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Timer->interval() == 0; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Timer->interval() == 0; }, patience::eventMs))
         << "the move back over the strip did not end sampling";
 }
 

@@ -178,7 +178,7 @@ TEST_F(WindowsSampling, WindowsOfKnownColoursAreReadExactly)
             swatch.setPalette(palette);
             swatch.setGeometry(QRect(place, QSize(50, 50)));
             swatch.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&swatch));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&swatch, patience::eventMs));
             // The physical pixels well inside the window, whatever the rounding of its edges.
             const QRect inside(
                 QPoint(qCeil((place.x() + 1) * scale), qCeil((place.y() + 1) * scale)),
@@ -188,7 +188,8 @@ TEST_F(WindowsSampling, WindowsOfKnownColoursAreReadExactly)
             for (const QPoint p : probes) {
                 movePointer(p);
                 // The window is painted once Wine has put it on the X server: waited for.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return reader.pixelUnderPointer() == c; }, 2000))
+                EXPECT_TRUE(QTest::qWaitFor([&] { return reader.pixelUnderPointer() == c; },
+                                            patience::eventMs))
                     << std::hex << c << " at " << std::dec << p.x() << "," << p.y() << " read "
                     << std::hex << reader.pixelUnderPointer().value_or(-1);
             }
@@ -202,7 +203,7 @@ TEST_F(WindowsSampling, ThePickerShowsThePixelUnderThePointer)
     PickerApp picker;
     FRM_MIRVAL &window = picker.window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, patience::eventMs));
     window.setSampling(true);
     const QRect monitor = primaryMonitor();
     // Right of and below the window, where the desktop shows.
@@ -210,7 +211,8 @@ TEST_F(WindowsSampling, ThePickerShowsThePixelUnderThePointer)
          {monitor.bottomRight() - QPoint(20, 20), monitor.bottomRight() - QPoint(21, 20)}) {
         movePointer(p);
         const QString decimal = QString::number(pattern.at(p));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.Text1->text() == decimal; }, 2000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window.Text1->text() == decimal; }, patience::eventMs))
             << "at " << p.x() << "," << p.y() << " shows " << window.Text1->text().toStdString()
             << ", not " << decimal.toStdString();
     }

@@ -71,7 +71,7 @@ protected:
     // Another program's reading of the clipboard (or the primary selection); the picker serves
     // it meanwhile.
     QString clipboardAsOthersSeeIt(QClipboard::Mode mode = QClipboard::Clipboard,
-                                   int patienceMs = 10000)
+                                   int patienceMs = patience::eventMs)
     {
         QProcess xclip;
         xclip.start(u"xclip"_s, {u"-o"_s, u"-selection"_s,
@@ -96,7 +96,7 @@ protected:
         xclip->start(u"xclip"_s, {u"-selection"_s,
                                   mode == QClipboard::Selection ? u"primary"_s : u"clipboard"_s,
                                   u"-t"_s, type, u"-i"_s, u"-quiet"_s});
-        ASSERT_TRUE(xclip->waitForStarted());
+        ASSERT_TRUE(xclip->waitForStarted(patience::eventMs));
         xclip->write(data);
         xclip->closeWriteChannel();
         ASSERT_TRUE(x11::waitFor([&] {
@@ -246,14 +246,12 @@ int titleBarInk(const QWidget *window)
 int drawnTitleBarInk(const QWidget *window)
 {
     int last = -1, now = -1;
-    x11::waitFor(
-        [&] {
-            if (!x11::isActiveForWindowManager(window))
-                return false;
-            last = std::exchange(now, titleBarInk(window));
-            return now > 0 && now == last;
-        },
-        10000);
+    x11::waitFor([&] {
+        if (!x11::isActiveForWindowManager(window))
+            return false;
+        last = std::exchange(now, titleBarInk(window));
+        return now > 0 && now == last;
+    });
     return now;
 }
 
@@ -317,7 +315,7 @@ TEST_F(ClipboardTest, ALargePictureArrivesWhole)
     offerOnClipboard(data, u"image/png"_s);
     QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
     QTest::mouseClick(window.Command2, Qt::LeftButton);
-    ASSERT_TRUE(!read.isEmpty() || read.wait());
+    ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs));
     EXPECT_TRUE(read.front().front().toBool());
     EXPECT_EQ(window.Picture2->geometry().size(), noise.size());
     // Its last pixel, where a lost piece would show.
@@ -407,7 +405,7 @@ TEST_F(ClipboardTest, PicturesThatCannotBeReadLeaveTheViewerAsItWas)
         offerOnClipboard(data, u"image/png"_s);
         read.clear();
         QTest::mouseClick(window.Command2, Qt::LeftButton);
-        ASSERT_TRUE(!read.isEmpty() || read.wait());
+        ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs));
         EXPECT_FALSE(read.front().front().toBool());
         EXPECT_FALSE(window.Picture2->isVisible());
         EXPECT_TRUE(window.Slider1->isVisible());
@@ -440,7 +438,7 @@ TEST_F(ClipboardTest, AClipboardHolderThatDoesNotAnswerFreezesNothing)
         QTimer::singleShot(0, &window, [&] { answeredAtOnce = read.isEmpty(); });
         QTimer::singleShot(desktop::ClipboardPictureReader::patienceMs / 2, &window,
                            [&] { answeredHalfway = read.isEmpty(); });
-        ASSERT_TRUE(!read.isEmpty() || read.wait(10000)) << "the attempt never ended";
+        ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs)) << "the attempt never ended";
         EXPECT_FALSE(read.front().front().toBool());
         EXPECT_TRUE(answeredAtOnce);
         EXPECT_TRUE(answeredHalfway);
@@ -467,7 +465,7 @@ namespace {
 TEST_F(ClipboardTest, TextFromAnotherProgramIsPastedByEveryRoute)
 {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     const QString huge(10'000'000, u'7');
     for (const auto route : everyRoute) {
         SCOPED_TRACE(name(route));
@@ -478,14 +476,14 @@ TEST_F(ClipboardTest, TextFromAnotherProgramIsPastedByEveryRoute)
             window.Text8->clear();
             window.Text8->setFocus(Qt::MouseFocusReason);
             ASSERT_NO_FATAL_FAILURE(pasteBy(route, window.Text8));
-            ASSERT_TRUE(x11::waitFor([&] { return !window.Text8->text().isEmpty(); }, 5000))
+            ASSERT_TRUE(x11::waitFor([&] { return !window.Text8->text().isEmpty(); }))
                 << "nothing pasted";
             EXPECT_EQ(window.Text8->text(), text.left(forms::TextBox::longestText));
             // xclip serves one transfer at a time and lets a request that comes meanwhile go
             // unanswered: another program asks again until the paste's transfer is over.
             QString seen;
             for (int attempt = 0; attempt < 4 && seen.size() != text.size(); ++attempt)
-                seen = clipboardAsOthersSeeIt(mode, 3000);
+                seen = clipboardAsOthersSeeIt(mode, 10000);
             EXPECT_EQ(seen.size(), text.size()) << "the holder was left waiting";
             EXPECT_TRUE(seen == text) << "another program reads it whole";
         }
@@ -498,7 +496,7 @@ TEST_F(ClipboardTest, TextFromAnotherProgramIsPastedByEveryRoute)
 TEST_F(ClipboardTest, PastingFromAHolderThatDoesNotAnswerFreezesNothing)
 {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     ClipboardHolder clipboard(ClipboardHolder::None, {}, "CLIPBOARD");
     ClipboardHolder selection(ClipboardHolder::None, {}, "PRIMARY");
     ASSERT_TRUE(x11::waitFor([] {
@@ -529,7 +527,7 @@ TEST_F(ClipboardTest, PastingFromAHolderThatDoesNotAnswerFreezesNothing)
         EXPECT_TRUE(x11::waitFor([&] { return window.Text9->text() == u"123"_s; }))
             << "the window did not answer: " << window.Text9->text().toStdString();
         EXPECT_TRUE(ended->isEmpty()) << "the key waited for the holder";
-        ASSERT_TRUE(!ended->isEmpty() || ended->wait(10000)) << "the paste never ended";
+        ASSERT_TRUE(!ended->isEmpty() || ended->wait(patience::eventMs)) << "the paste never ended";
         EXPECT_TRUE(ended->front().front().toString().isEmpty());
         EXPECT_EQ(window.Text9->text(), u"123"_s) << "nothing pasted";
     }

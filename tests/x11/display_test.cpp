@@ -68,7 +68,8 @@ protected:
         QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
         QGuiApplication::clipboard()->setImage(picture);
         QTest::mouseClick(window.Command2, Qt::LeftButton);
-        ASSERT_TRUE(!read.isEmpty() || read.wait(5000)) << "the clipboard never answered";
+        ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs))
+            << "the clipboard never answered";
         ASSERT_TRUE(read.front().front().toBool()) << "no picture";
         ASSERT_TRUE(x11::waitFor([&] {
             return window.isMaximised() &&
@@ -173,7 +174,7 @@ TEST_F(DisplayTest, APressAndReleaseOnAnEdgeDevicePixelOfAPanSliderIsItsClick)
                          " at scale " + std::to_string(ratio()));
             QSignalSpy clicked(slider, &forms::Slider::click);
             clickAt(edge.at);
-            EXPECT_TRUE(!clicked.isEmpty() || clicked.wait(2000)) << "no Click";
+            EXPECT_TRUE(!clicked.isEmpty() || clicked.wait(patience::eventMs)) << "no Click";
         }
     }
 }
@@ -199,7 +200,7 @@ TEST_F(DisplayTest, ThePanSlidersAndButtonsStayAboveAPannedPicture)
             slider->setValue(value);
             QSignalSpy clicked(slider, &forms::Slider::click);
             clickAt(middle(slider, thumbRect(slider)));
-            ASSERT_TRUE(!clicked.isEmpty() || clicked.wait())
+            ASSERT_TRUE(!clicked.isEmpty() || clicked.wait(patience::eventMs))
                 << slider->accessibleName().toStdString() << " took no click";
         }
         EXPECT_EQ(window.Picture2->left(), 6000 - pan.horizontal);
@@ -233,7 +234,7 @@ TEST_F(DisplayTest, ThePanSlidersAndButtonsStayAboveAPannedPicture)
         window.setSampling(false);
         QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
         clickAt(middle(window.Command2, window.Command2->rect()));
-        EXPECT_TRUE(!read.isEmpty() || read.wait()) << "Из буфера took no click";
+        EXPECT_TRUE(!read.isEmpty() || read.wait(patience::eventMs)) << "Из буфера took no click";
         ASSERT_TRUE(window.Picture2->isVisible());
         EXPECT_EQ(window.Picture2->left(), 6000 - pan.horizontal);
     }
@@ -258,7 +259,7 @@ int highlightedTicks(const QImage &shown, const QRect &whole, const QRect &drawn
 TEST_F(DisplayTest, TheFocusShowsOnTheSliderThatHasIt)
 {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     const std::array<forms::Slider *, 3> sliders{window.R, window.G, window.B};
     for (std::size_t focused = 0; focused <= sliders.size(); ++focused) {
         if (focused > 0)
@@ -283,7 +284,7 @@ TEST_F(DisplayTest, TheFocusShowsOnTheSliderThatHasIt)
             }
             return right;
         };
-        x11::waitFor(showsFocus, 2000);
+        x11::waitFor(showsFocus);
         for (std::size_t i = 0; i < sliders.size(); ++i) {
             SCOPED_TRACE(sliders[i]->accessibleName().toStdString() + " with the focus on " +
                          (focused < sliders.size()

@@ -34,7 +34,7 @@ protected:
     {
         PickerTest::SetUp();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience::eventMs));
     }
 
     // Keys typed into a field one after another while `busy` holds: how many the window took
@@ -46,7 +46,7 @@ protected:
         int taken = 0;
         while (busy() && taken < 50) {
             x11::xdotool({u"key"_s, u"1"_s});
-            if (!x11::waitFor([&] { return window.Text9->text().size() > taken; }, 10000))
+            if (!x11::waitFor([&] { return window.Text9->text().size() > taken; }))
                 break;
             if (busy())
                 ++taken; // taken while the read was still under way
@@ -102,16 +102,17 @@ TEST_F(HostileClipboardTest, ADropThatNeverComesDoesNotHoldTheWindow)
         send("XdndPosition",
              {source.window(), 0, place, XCB_CURRENT_TIME, atomOf("XdndActionCopy")});
         QTest::qWait(100);
-        // The window goes on at once: a key typed right after the drop is in the field within a
-        // second or two, where a wait for the source would hold it for ten.
+        // The window goes on at once: a key typed right after the drop is in the field well
+        // before a wait for the source would have ended, which would hold it for ten seconds
+        // (five: the slack a loaded machine gives the key itself).
         field->setFocus(Qt::MouseFocusReason);
         field->setText(QString());
         QElapsedTimer clock;
         clock.start();
         send("XdndDrop", {source.window(), 0, XCB_CURRENT_TIME});
         x11::xdotool({u"key"_s, u"7"_s});
-        EXPECT_TRUE(x11::waitFor([&] { return field->text() == u"7"_s; }, 15000));
-        EXPECT_LT(clock.elapsed(), 2000) << "the window was held by the drop";
+        EXPECT_TRUE(x11::waitFor([&] { return field->text() == u"7"_s; }));
+        EXPECT_LT(clock.elapsed(), 5000) << "the window was held by the drop";
         send("XdndLeave", {source.window(), 0});
     }
 }
@@ -132,12 +133,12 @@ TEST_F(HostileClipboardTest, NoHolderIsLeftWaitingHalfWayThroughItsPieces)
         ASSERT_TRUE(reader.isOpen());
         QSignalSpy finished(&reader, &desktop::X11ClipboardReader::finished);
         reader.read();
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(patience::eventMs));
         if (oversize == Oversize::Refuse)
             EXPECT_EQ(finished.front().at(0).toLongLong(), -1);
         else
             EXPECT_EQ(finished.front().at(1).toByteArray(), data.left(64 * 1024));
-        EXPECT_TRUE(x11::waitFor([&] { return holder.finishedSending(); }, 10000))
+        EXPECT_TRUE(x11::waitFor([&] { return holder.finishedSending(); }))
             << "the holder was left waiting";
     }
     // A read given up for a newer one: both transfers reach their ends.
@@ -149,9 +150,9 @@ TEST_F(HostileClipboardTest, NoHolderIsLeftWaitingHalfWayThroughItsPieces)
     reader.read();
     ASSERT_TRUE(x11::waitFor([&] { return holder.requestsForPng == 1; }));
     reader.read();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(patience::eventMs));
     EXPECT_EQ(finished.front().at(1).toByteArray(), data) << "the newer read's data";
-    EXPECT_TRUE(x11::waitFor([&] { return holder.finishedSending(); }, 10000))
+    EXPECT_TRUE(x11::waitFor([&] { return holder.finishedSending(); }))
         << "the earlier transfer was left waiting";
 }
 
@@ -167,7 +168,7 @@ TEST_F(HostileClipboardTest, ALateAnswerToAnEarlierRequestIsNotTaken)
     QTest::mouseClick(window.Command2, Qt::LeftButton);
     ASSERT_TRUE(x11::waitFor([&] { return holder.heldRequests() == 2; }));
     holder.answerHeld(1, x11::png(x11::solid({30, 20}, qRgb(1, 200, 3))));
-    ASSERT_TRUE(!read.isEmpty() || read.wait());
+    ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs));
     holder.answerHeld(0, x11::png(x11::solid({70, 50}, qRgb(200, 1, 3))));
     x11::sync();
     QTest::qWait(200); // time for a wrongly taken answer to arrive
@@ -218,7 +219,7 @@ TEST_F(HostileClipboardTest, ATransferTooLargeForTheMemoryEndsTheReadAndNothingE
         reader.start(u"bash"_s,
                      {u"-c"_s, (limited ? u"ulimit -v 400000 && exec \"$0\""_s : u"exec \"$0\""_s),
                       QStringLiteral(MIRVAL_READ_CLIPBOARD)});
-        ASSERT_TRUE(reader.waitForStarted());
+        ASSERT_TRUE(reader.waitForStarted(patience::eventMs));
         ASSERT_TRUE(x11::waitFor([&] { return reader.state() == QProcess::NotRunning; }, 90000))
             << "the reader never ended";
         const QString said = QString::fromUtf8(reader.readAll()).trimmed();

@@ -77,7 +77,7 @@ TEST_F(HueStripTest, APlainClickPicksNothingAndStopsSampling)
     const Channels before = channels();
     QSignalSpy clicks(window.Image1, &forms::Image::click);
     x11::xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(clicks.wait());
+    ASSERT_TRUE(clicks.wait(patience::eventMs));
     EXPECT_EQ(window.Timer->interval(), 0);
     EXPECT_EQ(channels(), before);
 }

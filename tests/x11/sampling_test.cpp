@@ -58,7 +58,7 @@ protected:
         ASSERT_EQ(window.Timer->interval(), 10);
     }
 
-    bool showsColour(Channels c, int milliseconds = 2000)
+    bool showsColour(Channels c, int milliseconds = patience::eventMs)
     {
         return x11::waitFor(
             [&] {
@@ -93,7 +93,7 @@ TEST_F(SamplingTest, SlidersAndNotationsFollowThePixelUnderThePointer)
 TEST_F(SamplingTest, ThePickersOwnBackgroundKeepsTheColour)
 {
     window.ToRGB(compose(12, 34, 56));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, patience::eventMs));
     QSignalSpy changes(window.R, &forms::Slider::change);
     // A point of the window's own background, below the panel, once it shows the new colour.
     const QPoint own = window.mapToGlobal(QPoint(200, 300)) * window.devicePixelRatio();
@@ -382,7 +382,7 @@ TEST_F(SamplingTest, SwitchedOffThePickerDoesNotWakeUp)
 {
     QSignalSpy ticks(window.Timer, &forms::Timer::timer);
     startSampling();
-    ASSERT_TRUE(ticks.wait());
+    ASSERT_TRUE(ticks.wait(patience::eventMs));
     QTest::mouseClick(window.Command, Qt::LeftButton);
     ASSERT_EQ(window.Timer->interval(), 0);
     QTest::qWait(200); // let start-up and the last tick settle

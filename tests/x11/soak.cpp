@@ -86,7 +86,10 @@ int main(int argc, char *argv[])
     QObject::connect(window.Timer, &forms::Timer::timer, &window, [&] { ++ticks; });
     window.Command->click(); // sampling on, as the user switches it on
 
-    runFor(2000); // warm-up: caches and glyphs for every digit are made once
+    // Warm-up: caches and glyphs for every digit are made once, in the ticks that two seconds
+    // give an idle machine, however long a loaded one takes for them.
+    while (ticks < 200)
+        runFor(100);
     const long startKiB = residentKiB();
     const long startTicks = ticks;
     QElapsedTimer clock;

@@ -40,7 +40,7 @@ class ScreenReaderTest : public PickerTest
 TEST_F(ScreenReaderTest, HearsEveryNewTextOfANotation)
 {
     // Qt's screen-reader bridge listens once it has found the accessibility bus.
-    ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, patience::eventMs))
         << "the accessibility bus is not found";
     static QStringList told;
     told.clear();

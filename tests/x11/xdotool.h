@@ -18,7 +18,7 @@ inline void xdotool(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(process.waitForFinished(10000)) << "xdotool did not finish";
+    ASSERT_TRUE(process.waitForFinished(patience::eventMs)) << "xdotool did not finish";
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     sync();
 }

@@ -98,13 +98,13 @@ tb_start() {
 EOF
     tb_say "session: work dir $WORK"
     tb_spawn dbus dbus-daemon --nofork --config-file="$WORK/dbus/session.conf"
-    tb_waitfor 10 "the session bus" tb_py_bus ping || { tb_stop; return 1; }
+    tb_waitfor "$patience_s" "the session bus" tb_py_bus ping || { tb_stop; return 1; }
 
     tb_spawn pipewire pipewire
-    tb_waitfor 10 "pipewire's socket" test -S "$TB_RUN/pipewire-0" || { tb_stop; return 1; }
+    tb_waitfor "$patience_s" "pipewire's socket" test -S "$TB_RUN/pipewire-0" || { tb_stop; return 1; }
     tb_spawn wireplumber wireplumber
     # wireplumber is up once its export client is registered with PipeWire
-    tb_waitfor 10 "wireplumber" tb_pw_has_client "WirePlumber [export]" || { tb_stop; return 1; }
+    tb_waitfor "$patience_s" "wireplumber" tb_pw_has_client "WirePlumber [export]" || { tb_stop; return 1; }
 
     local monitors=() m
     for m in $TB_MONITORS; do monitors+=(--virtual-monitor "$m"); done
@@ -112,8 +112,8 @@ EOF
     local x11=(--no-x11)
     [ "${WAYLAND_TESTBED_XWAYLAND:-0}" = 1 ] && x11=()
     tb_spawn mutter mutter --headless --wayland "${x11[@]}" "${monitors[@]}" --wayland-display "$TB_SOCKET"
-    tb_waitfor 20 "mutter's Wayland socket" test -S "$TB_RUN/$TB_SOCKET" &&
-        tb_waitfor 10 "mutter's D-Bus APIs" tb_py_bus wait-names 0 org.gnome.Mutter.ScreenCast org.gnome.Mutter.RemoteDesktop ||
+    tb_waitfor "$patience_s" "mutter's Wayland socket" test -S "$TB_RUN/$TB_SOCKET" &&
+        tb_waitfor "$patience_s" "mutter's D-Bus APIs" tb_py_bus wait-names 0 org.gnome.Mutter.ScreenCast org.gnome.Mutter.RemoteDesktop ||
         { sed 's/^/  mutter: /' "$TB_LOG/mutter.log" >&2; tb_stop; return 1; }
 
     TB_XENV=()
@@ -130,7 +130,7 @@ EOF
     fi
 
     tb_spawn pointerd "$TB_PY" "$TB_KIT/lib/pointerd.py" "$TB_RUN/wayland-testbed-pointer.sock"
-    tb_waitfor 10 "the pointer daemon" grep -q '^pointerd ready' "$TB_LOG/pointerd.log" ||
+    tb_waitfor "$patience_s" "the pointer daemon" grep -q '^pointerd ready' "$TB_LOG/pointerd.log" ||
         { cat "$TB_LOG/pointerd.log" >&2; tb_stop; return 1; }
 
     for p in $(awk '{print $1 ":" $2}' "$WORK/session.pids"); do

@@ -128,7 +128,10 @@ int main(int argc, char **argv) {
     wl_surface_commit(surf);
     while (!configured) { if (wl_display_dispatch(dpy) < 0) return 1; }
     // wait (up to 2 s) for the fullscreen configure that follows the first buffer
-    for (int i = 0; i < 40 && pendW <= 0; i++) { wl_display_roundtrip(dpy); usleep(50000); }
+    // the compositor's first configure, as long as the tests wait for an event
+    const char *patience_s = getenv("MIRVAL_TEST_PATIENCE_S");
+    const int tries = (patience_s && atoi(patience_s) > 0 ? atoi(patience_s) : 30) * 20;
+    for (int i = 0; i < tries && pendW <= 0; i++) { wl_display_roundtrip(dpy); usleep(50000); }
     wl_display_roundtrip(dpy);
     printf("ready %d %d %.6f\n", W, H, now()); fflush(stdout);
     int tfd = -1;
