@@ -239,8 +239,8 @@ void Form::markChanged(const QRegion &inWindow)
         rect().contains(inWindow.boundingRect()) ? inWindow : inWindow.intersected(rect());
     if (changed.isEmpty() || !isVisible() || !updatesEnabled())
         return;
-    // The first change asks Qt for the repaint (which Qt then does not drop); the rest are
-    // joined and handed over when it comes.
+    // The first change asks Qt for the repaint; the rest are joined and handed over when it
+    // comes, or with the next paint where Qt paints without asking the form (paintEvent).
     if (nothingMarked())
         update(changed);
     m_changed += changed;
@@ -453,6 +453,13 @@ void Form::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     paintBackdrop(painter, event->region(), QPoint(0, 0));
+    // Qt also paints the window without sending the form an update request: for an expose or a
+    // resize, and for changes asked for before the window was mapped (on Windows the first
+    // changes, made as the window is shown, come before it is mapped, and no request follows
+    // them). What was marked since is then left unhanded, and later marks would not ask again:
+    // handed over here, it is painted with the next repaint.
+    if (!nothingMarked())
+        update(takeChanges());
 }
 
 void Form::paintBehind(const QWidget *control, QPainter &painter, const QRegion &region)
