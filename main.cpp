@@ -4,15 +4,21 @@
 // Starts the picker: one window, nothing read from the command line, nothing saved.
 #include "app/picker_app.h"
 #include "platform/desktop/session.h"
+#include "platform/desktop/start_up_watch.h"
 #include "platform/forms/application.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     forms::application::keepAddressSpaceSmall();
+    // Until the event loop runs: a display or a bus that takes the connection and never answers
+    // ends the start-up, as no desktop does.
+    auto watch = std::make_unique<desktop::StartUpWatch>(forms::application::title());
     if (!desktop::chooseQtPlatform()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(forms::application::title()),
                      qPrintable(forms::application::noDesktopMessage()));
@@ -22,6 +28,7 @@ int main(int argc, char *argv[])
     forms::application::leaveAbsentSessionBusAbsent();
     desktop::NoRuntimeFolderLeft noRuntimeFolder;
     QApplication app(argc, argv);
+    watch->waitingOn(desktop::StartUpWatch::sessionBusPeer());
     noRuntimeFolder.tidy();
     if (const QString why = forms::application::unpaintableScreen(); !why.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(forms::application::title()), qPrintable(why));
@@ -34,5 +41,6 @@ int main(int argc, char *argv[])
 
     PickerApp picker;
     picker.window.show();
+    QTimer::singleShot(0, &app, [&watch] { watch.reset(); });
     return app.exec();
 }
