@@ -25,6 +25,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     desktop::preferMemoryBuffers();
+    desktop::keepScaleQtPaints();
     forms::application::leaveAbsentSessionBusAbsent();
     desktop::NoRuntimeFolderLeft noRuntimeFolder;
     QApplication app(argc, argv);

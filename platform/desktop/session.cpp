@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QList>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -107,6 +108,27 @@ void preferMemoryBuffers()
     qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     qtHandler = qInstallMessageHandler(&withoutBufferIntegrationNotes);
 #endif
+}
+
+void keepScaleQtPaints()
+{
+    const auto atLeastOne = [](const QByteArray &factor) {
+        bool read = false;
+        const double value = factor.trimmed().toDouble(&read);
+        return read && value > 0 && value < 1 ? QByteArray("1") : factor;
+    };
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", atLeastOne(qgetenv("QT_SCALE_FACTOR")));
+    if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
+        // "1.5;2" or "HDMI-1=1.5;DP-1=2"
+        QList<QByteArray> entries = qgetenv("QT_SCREEN_SCALE_FACTORS").split(';');
+        for (QByteArray &entry : entries) {
+            const qsizetype named = entry.indexOf('=');
+            entry = named < 0 ? atLeastOne(entry)
+                              : entry.left(named + 1) + atLeastOne(entry.mid(named + 1));
+        }
+        qputenv("QT_SCREEN_SCALE_FACTORS", entries.join(';'));
+    }
 }
 
 NoRuntimeFolderLeft::NoRuntimeFolderLeft()

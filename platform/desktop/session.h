@@ -22,6 +22,13 @@ bool chooseQtPlatform();
 // Mesa) for nothing. Unless QT_WAYLAND_CLIENT_BUFFER_INTEGRATION is set.
 void preferMemoryBuffers();
 
+// Before the application is made: a scale factor asked for below 1 (QT_SCALE_FACTOR, an entry
+// of QT_SCREEN_SCALE_FACTORS) is taken as 1, as Qt takes the factor it works out from a
+// screen's DPI. Qt paints nothing right below a device pixel ratio of 1: its painters take at
+// least 1, so its own controls are drawn at full size into a window of half the size, or not
+// at all.
+void keepScaleQtPaints();
+
 // Where XDG_RUNTIME_DIR is unset: the user's own runtime folder (/run/user/UID) where there is
 // one; else, while one lives, the runtime folder that Qt 6 makes for itself as the application is
 // made ($TMPDIR/runtime-$USER), whatever the program asks, is taken away again, empty as Qt
