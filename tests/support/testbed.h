@@ -6,6 +6,7 @@
 #pragma once
 
 #include "colour/colour.h"
+#include "patience.h"
 #include "platform/desktop/portal/portal_screen.h"
 #include "platform/desktop/wayland/wayland_screen.h"
 
@@ -22,7 +23,8 @@ namespace testbed {
 // The portal's reader behind the screen that sampling opened on a Wayland session, once the
 // choice between the portal and a wlroots compositor's screen copy is made (a moment after the
 // screen is first wanted); null if it was not the portal.
-inline desktop::PortalScreen *portalOf(desktop::ScreenReader *screen, int timeoutMs = 5000)
+inline desktop::PortalScreen *portalOf(desktop::ScreenReader *screen,
+                                       int timeoutMs = patience::eventMs)
 {
     auto *wayland = dynamic_cast<desktop::WaylandScreen *>(screen);
     if (!wayland)
@@ -40,7 +42,7 @@ inline colour::Channels pictureAt(int x, int y)
 // Runs one of the test bed's tools while the event loop runs on: what it printed, and its exit
 // code (-1 when it did not end by itself in time, and was ended).
 inline QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr,
-                   int timeoutMs = 30000)
+                   int timeoutMs = 2 * patience::eventMs)
 {
     QProcess process;
     process.setProgram(QStringLiteral(MIRVAL_TESTBED) + u'/' + tool);

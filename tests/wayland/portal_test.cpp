@@ -67,9 +67,11 @@ protected:
     }
 
     // The share dialog belongs to the picker's window, which comes back above the known
-    // picture when the dialog closes: it is minimised, as a user moves it out of the way of what
-    // they sample. Sampling goes on.
-    void stepAside() { window.showMinimized(); }
+    // picture when the dialog closes: it is taken out of the way of what is sampled, as a user
+    // minimises it. Hidden rather than minimised: the compositor may leave a request to
+    // minimise unanswered (mutter does now and then, right after the dialog closes, on a busy
+    // machine), and a client cannot tell; a hidden window is gone at once. Sampling goes on.
+    void stepAside() { window.hide(); }
 
     // What the portal's backend has said of the dialog's parent window, in the session's log.
     static int parentWindowComplaints()
