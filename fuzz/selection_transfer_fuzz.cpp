@@ -22,6 +22,8 @@ using namespace desktop;
 
 namespace {
 
+// How long a drain may last, in steps of the script.
+constexpr std::int64_t drainMs = 300;
 constexpr SelectionTransfer::Atom selectionAtom = 1, targetsAtom = 2, incrAtom = 3, dataAtom = 10,
                                   otherAtom = 11, atomType = 4;
 
@@ -68,6 +70,7 @@ public:
     SelectionTransfer::Window next = 100;
     qsizetype largest = 0;
     bool keepStart = false;
+    std::int64_t now = 0; // a step of the script a millisecond
 
     Window createWindow() override
     {
@@ -117,6 +120,7 @@ public:
     void stopPatience(Window window) override { patience.erase(window); }
     void readLater() override { readLaterDue = true; }
     void cancelReadLater() override { readLaterDue = false; }
+    std::int64_t clockMs() override { return now; }
     void ended(qsizetype format, const QByteArray &data) override
     {
         FUZZ_CHECK(data.size() <= largest);
@@ -234,9 +238,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SelectionTransfer transfer(world, selectionAtom, targetsAtom, incrAtom, {dataAtom},
                                world.largest,
                                world.keepStart ? SelectionTransfer::Oversize::KeepStart
-                                               : SelectionTransfer::Oversize::Refuse);
+                                               : SelectionTransfer::Oversize::Refuse,
+                               drainMs);
     world.transfer = &transfer;
     for (std::size_t i = 2; i + 1 < size; i += 2) {
+        ++world.now;
         const std::uint8_t op = data[i], arg = data[i + 1];
         switch (op % 8) {
         case 0:
@@ -269,10 +275,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             transfer.read(false); // nobody holds the selection
             break;
         }
+        FUZZ_CHECK(transfer.drains() <= 1); // one at a time, however many reads it cut short
     }
     // The script is over: the holder answers and sends what it has, the server delivers every
     // event, the loop takes its turns, and then every patience runs out, until nothing is left.
     for (int round = 0; round < 10000; ++round) {
+        ++world.now;
         bool busy = false;
         if (!world.inbox.empty()) {
             world.answer(std::uint8_t(round)); // whichever way

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -22,7 +23,8 @@ namespace x11 {
 // A program of the test's own that holds the clipboard (or another selection) over a connection
 // of its own and offers a PNG. It answers as told: not at all; the list of formats only, keeping
 // the requests for the data until the test answers them (in order); or with the data at once in
-// one property of any size, or in pieces (INCR) of a given size. It counts what it was asked.
+// one property of any size, or in pieces (INCR) of a given size, or in pieces for ever, until the
+// requestor's window is gone. It counts what it was asked.
 class ClipboardHolder
 {
 public:
@@ -31,7 +33,8 @@ public:
         None,
         FormatsOnly,
         OneProperty,
-        InPieces
+        InPieces,
+        ForEver
     };
 
     explicit ClipboardHolder(Way way, QByteArray data = {}, const char *selection = "CLIPBOARD",
@@ -73,6 +76,10 @@ public:
         notify(request, request.property);
     }
     bool finishedSending() const { return m_sending.empty(); }
+    // The transfers in pieces under way: a requestor still takes them. Read from any thread.
+    int transfersUnderWay() const { return m_transfers; }
+    // Pieces sent in all, from any thread.
+    long piecesSent() const { return m_pieces; }
 
     // The holder's own window: the source of a drag it holds the selection for.
     xcb_window_t window() const { return m_window; }
@@ -118,6 +125,15 @@ private:
                 answer(*reinterpret_cast<xcb_selection_request_event_t *>(event));
             else if (type == XCB_PROPERTY_NOTIFY)
                 nextPiece(*reinterpret_cast<xcb_property_notify_event_t *>(event));
+            else if (type == XCB_DESTROY_NOTIFY || type == 0) {
+                // A requestor's window gone (or an error for it): its transfer with it.
+                const xcb_window_t gone =
+                    type == 0 ? reinterpret_cast<xcb_generic_error_t *>(event)->resource_id
+                              : reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window;
+                std::erase_if(m_sending,
+                              [&](const Sending &each) { return each.request.requestor == gone; });
+            }
+            m_transfers = int(m_sending.size());
             std::free(event);
         }
     }
@@ -147,9 +163,12 @@ private:
             setProperty(request, m_png, m_data);
             notify(request, request.property);
             return;
-        case InPieces: {
-            // Told the size, the requestor deletes the property for each next piece.
-            const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        case InPieces:
+        case ForEver: {
+            // Told the size, the requestor deletes the property for each next piece; a requestor
+            // that destroys its window leaves the transfer.
+            const std::uint32_t events =
+                XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(m_connection, request.requestor, XCB_CW_EVENT_MASK,
                                          &events);
             const std::uint32_t size = std::uint32_t(m_data.size());
@@ -177,9 +196,13 @@ private:
         for (auto it = m_sending.begin(); it != m_sending.end(); ++it) {
             if (it->request.requestor != change.window || it->request.property != change.atom)
                 continue;
-            const qsizetype length = std::min<qsizetype>(m_pieceSize, m_data.size() - it->sent);
-            setProperty(it->request, m_png, m_data.mid(it->sent, length));
+            const qsizetype length =
+                m_way == ForEver ? qsizetype(m_pieceSize)
+                                 : std::min<qsizetype>(m_pieceSize, m_data.size() - it->sent);
+            setProperty(it->request, m_png,
+                        m_way == ForEver ? QByteArray(length, 'x') : m_data.mid(it->sent, length));
             xcb_flush(m_connection);
+            ++m_pieces;
             it->sent += length;
             if (length == 0)
                 m_sending.erase(it); // that was the empty piece that ends it
@@ -201,6 +224,8 @@ private:
         qsizetype sent;
     };
     std::vector<Sending> m_sending;
+    std::atomic<int> m_transfers = 0;
+    std::atomic<long> m_pieces = 0;
 };
 
 } // namespace x11

@@ -7,6 +7,7 @@
 // answering and shows only the picture it asked for last.
 #include "../picker_fixture.h"
 #include "clipboard_holder.h"
+#include "platform/desktop/clipboard/clipboard_reader.h"
 #include "platform/desktop/clipboard/x11_clipboard.h"
 #include "platform/desktop/x11/x11_connection.h"
 #include "xdotool.h"
@@ -15,9 +16,12 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QThread>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -154,6 +158,64 @@ TEST_F(HostileClipboardTest, NoHolderIsLeftWaitingHalfWayThroughItsPieces)
     EXPECT_EQ(finished.front().at(1).toByteArray(), data) << "the newer read's data";
     EXPECT_TRUE(x11::waitFor([&] { return holder.finishedSending(); }))
         << "the earlier transfer was left waiting";
+}
+
+// A holder that sends pieces for ever, on a connection and a thread of its own so that it answers
+// at once, pasted from 20 times: the reader takes the pieces of one of its answers at a time and
+// for a bounded time only, then leaves it (its window destroyed); the window goes on taking keys
+// meanwhile, and in the end the holder sends to nobody.
+TEST_F(HostileClipboardTest, AHolderThatSendsForEverIsLeftAndTheWindowGoesOn)
+{
+    class Holding final : public QThread
+    {
+    public:
+        std::atomic<ClipboardHolder *> holder = nullptr;
+
+    protected:
+        void run() override
+        {
+            ClipboardHolder serving(ClipboardHolder::ForEver, QByteArray(64, 'x'), "CLIPBOARD",
+                                    4096);
+            holder = &serving;
+            exec();
+            holder = nullptr;
+        }
+    } holding;
+    holding.start();
+    const auto stop = qScopeGuard([&] {
+        holding.quit();
+        holding.wait();
+    });
+    ASSERT_TRUE(x11::waitFor([&] { return holding.holder != nullptr; }));
+    ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
+    const ClipboardHolder &holder = *holding.holder;
+
+    desktop::X11ClipboardReader reader("CLIPBOARD", {"image/png"}, forms::TextBox::longestText,
+                                       desktop::X11ClipboardReader::Oversize::KeepStart,
+                                       desktop::ClipboardPictureReader::patienceMs, nullptr);
+    ASSERT_TRUE(reader.isOpen());
+    QSignalSpy finished(&reader, &desktop::X11ClipboardReader::finished);
+    for (int paste = 1; paste <= 20; ++paste) {
+        reader.read();
+        ASSERT_TRUE(x11::waitFor([&] { return finished.count() == paste; }))
+            << "paste " << paste << " never ended";
+        EXPECT_EQ(finished.back().at(1).toByteArray().size(), forms::TextBox::longestText);
+        // The answers of the earlier pastes are left: one taken to its end at a time.
+        EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() <= 1; }))
+            << holder.transfersUnderWay() << " transfers under way after paste " << paste;
+    }
+    // The holder goes on sending; the window takes a key all the same.
+    const long sent = holder.piecesSent();
+    window.Text9->setFocus(Qt::MouseFocusReason);
+    window.Text9->clear();
+    x11::xdotool({u"key"_s, u"7"_s});
+    EXPECT_TRUE(x11::waitFor([&] { return window.Text9->text() == u"7"_s; }))
+        << "the window took no key";
+    EXPECT_GT(holder.piecesSent(), sent) << "the last answer is taken meanwhile";
+    // Past the drain's bounds the last answer is left too.
+    EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() == 0; },
+                             8 * desktop::ClipboardPictureReader::patienceMs))
+        << "the holder still sends, " << holder.piecesSent() << " pieces";
 }
 
 // Two reads, the holder answering only later and the earlier request last: the viewer shows the

@@ -4,6 +4,7 @@
 #include "platform/desktop/clipboard/selection_transfer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace desktop {
@@ -15,9 +16,10 @@ constexpr SelectionTransfer::Window readPatience = 0;
 } // namespace
 
 SelectionTransfer::SelectionTransfer(Peer &peer, Atom selection, Atom targets, Atom incr,
-                                     std::vector<Atom> wanted, qsizetype largest, Oversize oversize)
+                                     std::vector<Atom> wanted, qsizetype largest, Oversize oversize,
+                                     std::int64_t drainMs)
     : m_peer(peer), m_selection(selection), m_targets(targets), m_incr(incr),
-      m_wanted(std::move(wanted)), m_assembly(largest, oversize)
+      m_wanted(std::move(wanted)), m_assembly(largest, oversize), m_drainMs(drainMs)
 {}
 
 void SelectionTransfer::read(bool held)
@@ -73,7 +75,7 @@ void SelectionTransfer::ask(Atom target)
 void SelectionTransfer::selectionNotified(Window requestor, Atom selection, Atom target,
                                           Atom property)
 {
-    if (m_drains.contains(requestor)) {
+    if (m_drain && requestor == m_drain->window) {
         if (property == 0)
             endDrain(requestor); // refused after all
         else
@@ -93,8 +95,8 @@ void SelectionTransfer::selectionNotified(Window requestor, Atom selection, Atom
 
 void SelectionTransfer::propertyChanged(Window window)
 {
-    if (m_drains.contains(window)) {
-        if (m_drains.value(window))
+    if (m_drain && window == m_drain->window) {
+        if (m_drain->inPieces)
             drainAnswered(window, false); // the next piece
         return;
     }
@@ -125,9 +127,19 @@ void SelectionTransfer::startPropertyRead()
         return;
     }
     if (!m_assembly.inPieces() && head->type == m_incr) {
+        m_piecesOutstanding = true;
+        // The property holds the least the whole answer will be: where that is already beyond
+        // what the read takes, no piece is taken in at all; a drain takes them to their end.
+        const auto least = m_peer.piece(m_window, 0, 1);
+        std::uint32_t bound = 0;
+        if (least && least->bytes.size() == 4)
+            std::memcpy(&bound, least->bytes.constData(), 4);
+        if (m_assembly.toRead(qsizetype(bound)) < 0) {
+            end(-1, {});
+            return;
+        }
         // Taking the property away tells the holder to send the first piece.
         m_assembly.begin(true);
-        m_piecesOutstanding = true;
         m_peer.deleteProperty(m_window);
         m_peer.startPatience(readPatience);
         return;
@@ -213,8 +225,12 @@ void SelectionTransfer::end(qsizetype format, const QByteArray &data)
 
 void SelectionTransfer::drain(Window window, bool inPieces)
 {
+    // One at a time: a holder that keeps sending to an earlier window is left, so that pastes
+    // from a holder that never stops do not add up.
+    if (m_drain)
+        endDrain(m_drain->window);
     // Its own patience: a holder that stops sending ends the drain as it ends a read.
-    m_drains.insert(window, inPieces);
+    m_drain = Drain{window, inPieces, 0, m_peer.clockMs()};
     m_peer.startPatience(window);
 }
 
@@ -228,8 +244,14 @@ void SelectionTransfer::drainAnswered(Window window, bool notified)
     }
     if (head->type == 0)
         return; // a piece already taken away
+    // A holder past the drain's bounds is left, its piece not taken: it would send for ever.
+    m_drain->bytes += head->bytes;
+    if (m_drain->bytes > drainLargest || m_peer.clockMs() - m_drain->began > m_drainMs) {
+        endDrain(window);
+        return;
+    }
     m_peer.deleteProperty(window);
-    bool &inPieces = m_drains[window];
+    bool &inPieces = m_drain->inPieces;
     if (notified && head->type == m_incr) {
         inPieces = true; // taking the property away asked for the first piece
         m_peer.startPatience(window);
@@ -242,8 +264,9 @@ void SelectionTransfer::drainAnswered(Window window, bool notified)
 
 void SelectionTransfer::endDrain(Window window)
 {
-    if (!m_drains.remove(window))
+    if (!m_drain || m_drain->window != window)
         return;
+    m_drain.reset();
     m_peer.stopPatience(window);
     m_peer.destroyWindow(window);
 }

@@ -5,15 +5,16 @@
 // that carries it: the list of formats asked for, then the data of the most wanted one, whole in
 // one property or in pieces (INCR), within the reader's cap and patience; answers that the read
 // no longer wants (cut at the cap, refused, superseded or late) taken to their end on their own
-// windows and thrown away, so that no holder is left waiting. What it asks of the server and the
-// event loop goes through a Peer; what the server says comes back as events. No X in here, so
-// that a fuzz target can drive it with any run of events and answers.
+// window and thrown away, so that no holder is left waiting, within bounds of their own: one such
+// drain at a time, and no more than `drainLargest` bytes or `drainMs` in all, beyond which the
+// holder is left (its window destroyed, which it hears of) rather than served for ever. What it
+// asks of the server and the event loop goes through a Peer; what the server says comes back as
+// events. No X in here, so that a fuzz target can drive it with any run of events and answers.
 #pragma once
 
 #include "platform/desktop/decoders/selection_assembly.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <cstdint>
 #include <optional>
@@ -64,6 +65,8 @@ public:
         virtual void cancelReadLater() = 0;
         // The read is over: the index in `wanted` of the format read and its data, or -1.
         virtual void ended(qsizetype format, const QByteArray &data) = 0;
+        // A clock that only goes forward, in milliseconds.
+        virtual std::int64_t clockMs() = 0;
 
     protected:
         ~Peer() = default;
@@ -72,11 +75,15 @@ public:
     // The most of a property taken in one request, in 32-bit units: a request for more would
     // keep the window waiting for the server to send it all.
     static constexpr std::uint32_t pieceUnits = 64 * 1024;
+    // The most a drain takes from its holder in all, whatever the cap: a whole answer of the
+    // largest reader's size, and some.
+    static constexpr std::int64_t drainLargest = std::int64_t(512) * 1024 * 1024;
 
     // `wanted` the formats asked for, most wanted first (0 where the server knows no such
-    // name); beyond `largest` bytes the data is refused or its start kept.
+    // name); beyond `largest` bytes the data is refused or its start kept. A drain lasts no
+    // longer than `drainMs` in all.
     SelectionTransfer(Peer &peer, Atom selection, Atom targets, Atom incr, std::vector<Atom> wanted,
-                      qsizetype largest, Oversize oversize);
+                      qsizetype largest, Oversize oversize, std::int64_t drainMs);
 
     // Asks a holder (where there is one) for its formats, then for the data; ended() follows.
     // A read under way is dropped for it, and so is any late answer to it.
@@ -91,8 +98,9 @@ public:
     void readNextPiece();
     void connectionBroken();
 
-    // The windows whose transfers are being taken to their end, for the tests and the fuzzer.
-    qsizetype drains() const { return m_drains.size(); }
+    // The windows whose transfers are being taken to their end (none or one), for the tests and
+    // the fuzzer.
+    qsizetype drains() const { return m_drain ? 1 : 0; }
     bool isReading() const { return m_step != Step::Idle; }
 
 private:
@@ -132,7 +140,17 @@ private:
         std::uint32_t remaining = 0;
         QByteArray value;
     } m_reading;
-    QHash<Window, bool> m_drains; // each drain's window, and whether its answer comes in pieces
+    // The answer being taken to its end: on its window, whether it comes in pieces, how much it
+    // has sent and since when. A holder's earlier drain ends when another begins.
+    struct Drain
+    {
+        Window window = 0;
+        bool inPieces = false;
+        std::int64_t bytes = 0;
+        std::int64_t began = 0;
+    };
+    std::optional<Drain> m_drain;
+    std::int64_t m_drainMs;
 };
 
 } // namespace desktop

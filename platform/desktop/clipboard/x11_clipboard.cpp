@@ -8,13 +8,25 @@
 
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <utility>
 
 namespace desktop {
 namespace {
 
 using xcb::take;
+
+// How long an answer the read no longer wants is taken to its end, in the reader's patiences: a
+// holder that keeps sending beyond it is left.
+constexpr int drainPatiences = 5;
+
+// An answer whose reading leaves enough of the heap behind to give back.
+constexpr qsizetype largeAnswer = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -45,7 +57,8 @@ X11ClipboardReader::X11ClipboardReader(const QByteArray &selection, const QList<
     SelectionTransfer::Peer &peer = *this;
     m_transfer = std::make_unique<SelectionTransfer>(
         peer, atoms[0], atoms[1], atoms[2],
-        std::vector<SelectionTransfer::Atom>(atoms.begin() + 4, atoms.end()), largest, oversize);
+        std::vector<SelectionTransfer::Atom>(atoms.begin() + 4, atoms.end()), largest, oversize,
+        drainPatiences * std::int64_t(patienceMs));
 
     m_notifier =
         new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
@@ -159,6 +172,7 @@ X11ClipboardReader::piece(Window window, std::uint32_t offset, std::uint32_t uni
                                              XCB_GET_PROPERTY_TYPE_ANY, offset, units));
     if (!reply)
         return std::nullopt;
+    m_takenIn += xcb_get_property_value_length(reply.get());
     return Piece{QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
                             xcb_get_property_value_length(reply.get())),
                  reply->bytes_after};
@@ -212,7 +226,21 @@ void X11ClipboardReader::cancelReadLater()
 
 void X11ClipboardReader::ended(qsizetype format, const QByteArray &data)
 {
+    // What a large answer took of the heap goes back to the system once it is put together or
+    // thrown away, rather than stay with the program for good.
+    if (std::exchange(m_takenIn, 0) > largeAnswer) {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
     emit finished(format, data);
+}
+
+std::int64_t X11ClipboardReader::clockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace desktop

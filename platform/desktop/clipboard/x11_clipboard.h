@@ -75,6 +75,7 @@ private:
     void readLater() override;
     void cancelReadLater() override;
     void ended(qsizetype format, const QByteArray &data) override;
+    std::int64_t clockMs() override;
 
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = 0;
@@ -83,6 +84,7 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     int m_patienceMs;
     QHash<Window, QTimer *> m_patience; // the read's (0) and each drain's
+    qsizetype m_takenIn = 0;            // bytes of the holder's answers read in since the last end
     QTimer m_nextPiece;
 };
 
