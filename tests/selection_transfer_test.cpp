@@ -5,8 +5,10 @@
 // for another target or an earlier request is never taken; an answer in pieces whose least size
 // is beyond the cap is refused before any piece is taken in; what the read no longer wants is
 // taken to its end on one window at a time, and a holder that sends beyond the drain's bounds
-// (its time, its bytes) is left, its window destroyed.
+// (its time, its bytes) is left, its window destroyed; and which of the server's events say
+// anything to the reader.
 #include "platform/desktop/clipboard/selection_transfer.h"
+#include "platform/desktop/decoders/selection_event.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,60 @@ TEST(SelectionTransfer, ADrainIsOneAtATimeAndLeavesAHolderPastItsBounds)
     }
     for (std::size_t i = 0; i + 1 < windows.size(); ++i)
         EXPECT_FALSE(reader.server.alive.count(windows[i])) << "paste " << i << " left";
+}
+
+// An event as the server sends it: its type and 32-bit fields from byte 4 on, as placed.
+QByteArray event(std::uint8_t type, std::initializer_list<std::uint32_t> fields,
+                 std::uint8_t state = 0)
+{
+    QByteArray bytes(32, '\0');
+    bytes[0] = char(type);
+    int at = 4;
+    for (const std::uint32_t field : fields) {
+        std::memcpy(bytes.data() + at, &field, 4);
+        at += 4;
+    }
+    bytes[16] = bytes[16] | char(state); // a PropertyNotify's state; a SelectionNotify's target
+    return bytes;
+}
+
+TEST(SelectionEvent, OnlyAnAnswerAndANewValueOfTheReadersPropertySayAnything)
+{
+    using desktop::SelectionEvent;
+    constexpr std::uint32_t own = 77;
+    struct Row
+    {
+        const char *what;
+        QByteArray bytes;
+        std::optional<SelectionEvent::Kind> said;
+        Window window;
+    };
+    const Row rows[] = {
+        {"the holder's answer", event(31, {0, 100, 1, 10, own}), SelectionEvent::Kind::Notified,
+         100},
+        {"an answer another client sent", event(31 | 0x80, {0, 101, 1, 10, own}),
+         SelectionEvent::Kind::Notified, 101},
+        {"a new value of the reader's property", event(28, {100, own, 0}, 0),
+         SelectionEvent::Kind::PropertyChanged, 100},
+        {"the property deleted", event(28, {100, own, 0}, 1), std::nullopt, 0},
+        {"another property", event(28, {100, 5, 0}, 0), std::nullopt, 0},
+        {"another event", event(33, {100, own}), std::nullopt, 0},
+        {"an event cut short", event(31, {0, 100, 1, 10, own}).left(31), std::nullopt, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto said = desktop::selectionEventOf(row.bytes, own);
+        ASSERT_EQ(said.has_value(), row.said.has_value());
+        if (!said)
+            continue;
+        EXPECT_EQ(said->kind, *row.said);
+        EXPECT_EQ(said->window, row.window);
+        if (said->kind == SelectionEvent::Kind::Notified) {
+            EXPECT_EQ(said->selection, 1u);
+            EXPECT_EQ(said->target, 10u);
+            EXPECT_EQ(said->property, own);
+        }
+    }
 }
 
 } // namespace

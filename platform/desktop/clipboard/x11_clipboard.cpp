@@ -3,6 +3,7 @@
 
 #include "platform/desktop/clipboard/x11_clipboard.h"
 
+#include "platform/desktop/decoders/selection_event.h"
 #include "platform/desktop/x11/x11_connection.h"
 #include "platform/failure/failure.h"
 
@@ -114,22 +115,15 @@ void X11ClipboardReader::readEvents()
 
 void X11ClipboardReader::handle(const xcb_generic_event_t *event)
 {
-    switch (event->response_type & 0x7F) {
-    case XCB_SELECTION_NOTIFY: {
-        const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
-        m_transfer->selectionNotified(notify->requestor, notify->selection, notify->target,
-                                      notify->property);
+    // Every event the server sends is 32 bytes long, whatever its type.
+    const auto said =
+        selectionEventOf(QByteArrayView(reinterpret_cast<const char *>(event), 32), m_property);
+    if (!said)
         return;
-    }
-    case XCB_PROPERTY_NOTIFY: {
-        const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-        if (change->atom == m_property && change->state == XCB_PROPERTY_NEW_VALUE)
-            m_transfer->propertyChanged(change->window);
-        return;
-    }
-    default:
-        return;
-    }
+    if (said->kind == SelectionEvent::Kind::Notified)
+        m_transfer->selectionNotified(said->window, said->selection, said->target, said->property);
+    else
+        m_transfer->propertyChanged(said->window);
 }
 
 X11ClipboardReader::Window X11ClipboardReader::createWindow()
