@@ -80,6 +80,8 @@ public:
     int transfersUnderWay() const { return m_transfers; }
     // Pieces sent in all, from any thread.
     long piecesSent() const { return m_pieces; }
+    // The size an answer in pieces says it has at its start, in place of the data's own.
+    void announce(std::uint32_t size) { m_announced = size; }
 
     // The holder's own window: the source of a drag it holds the selection for.
     xcb_window_t window() const { return m_window; }
@@ -171,7 +173,7 @@ private:
                 XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(m_connection, request.requestor, XCB_CW_EVENT_MASK,
                                          &events);
-            const std::uint32_t size = std::uint32_t(m_data.size());
+            const std::uint32_t size = m_announced ? m_announced : std::uint32_t(m_data.size());
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor,
                                 request.property, m_incr, 32, 1, &size);
             // A window of a requestor gone may come back under the same id.
@@ -213,6 +215,7 @@ private:
     Way m_way;
     QByteArray m_data;
     std::uint32_t m_pieceSize;
+    std::uint32_t m_announced = 0;
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_window = 0;
     xcb_atom_t m_clipboard = 0, m_targets = 0, m_png = 0, m_incr = 0;

@@ -22,9 +22,12 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using x11::ClipboardHolder;
@@ -213,6 +216,36 @@ TEST_F(HostileClipboardTest, AHolderThatSendsForEverIsLeftAndTheWindowGoesOn)
         << "the window took no key";
     EXPECT_GT(holder.piecesSent(), sent) << "the last answer is taken meanwhile";
     // Past the drain's bounds the last answer is left too.
+    EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() == 0; },
+                             8 * desktop::ClipboardPictureReader::patienceMs))
+        << "the holder still sends, " << holder.piecesSent() << " pieces";
+}
+
+// A picture in pieces whose announced size is beyond the cap (300 MB for a cap of 256 MiB): the
+// viewer's read is refused before a piece is taken in, keys go in meanwhile, the program's memory
+// does not grow by the transfer, and the holder's pieces are taken to their end or left.
+TEST_F(HostileClipboardTest, APictureAnnouncedBeyondTheCapIsRefusedBeforeAnyPieceIsRead)
+{
+    const auto residentKiB = [] {
+        long pages = 0, resident = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(statm);
+        }
+        return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    };
+    ClipboardHolder holder(ClipboardHolder::ForEver, QByteArray(64, 'x'), "CLIPBOARD", 1024 * 1024);
+    holder.announce(300 * 1000 * 1000);
+    ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
+    const long before = residentKiB();
+    QSignalSpy read(&picker->viewer(), &ClipboardViewer::pictureRead);
+    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs));
+    EXPECT_FALSE(read.front().front().toBool()) << "no picture";
+    EXPECT_LT(residentKiB() - before, 64 * 1024) << "KiB more than before the read";
+    // The window goes on taking keys while the holder's pieces are drained.
+    EXPECT_GE(keysTakenWhile([&] { return holder.transfersUnderWay() > 0; }), 1);
     EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() == 0; },
                              8 * desktop::ClipboardPictureReader::patienceMs))
         << "the holder still sends, " << holder.piecesSent() << " pieces";
