@@ -3,7 +3,9 @@
 
 // A clipboard holder's picture made ready to show: any file, in any of the formats a holder
 // offers, with the alpha rule of bitmaps and a background or none. Whatever the bytes: the
-// picture is the one Qt's reader decodes, of its size, and comes out opaque over a background or
+// picture is the one Qt's reader decodes, of its size, the same at every decoding (none where a
+// bitmap claims rows it does not carry, which Qt would fill from the memory), and comes out
+// opaque over a background or
 // in one of the two formats the viewer draws; opaque pixels keep their colour, fully
 // transparent ones show the background, and a picture transparent everywhere that the alpha
 // rule takes as opaque keeps its colours.
@@ -49,8 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Image formats and painting, with no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);
-    // Pictures of a few megabytes at most: what is larger is refused alike, only slower.
-    QImageReader::setAllocationLimit(8);
+    // Pictures of a megabyte at most: what is larger is refused alike, only slower.
+    QImageReader::setAllocationLimit(1);
     return 0;
 }
 
@@ -62,9 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QImage shown = desktop::decodedPicture(input.file, input.format, input.background,
                                                  input.zeroAlphaIsOpaque);
     const QImage decoded = decodedByQt(input);
-    FUZZ_CHECK(shown.isNull() == decoded.isNull());
+    // No picture where Qt's reader gives none; where it gives one, either that picture or none
+    // (a file that claims more rows than it carries is refused before Qt reads it).
+    FUZZ_CHECK(!decoded.isNull() || shown.isNull());
     if (shown.isNull())
         return 0;
+    // What is shown is the same picture decoded twice: no row of it is left to chance.
+    FUZZ_CHECK(decoded == decodedByQt(input));
     FUZZ_CHECK(shown.size() == decoded.size());
     const bool transparentEverywhere = [&] {
         const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);

@@ -5,6 +5,7 @@
 // released away from the strip leaves sampling on, and the first move back over the strip with
 // no button held ends it, as on every desktop.
 #include "../picker_fixture.h"
+#include "windows_input.h"
 
 #include <windows.h>
 
@@ -30,24 +31,24 @@ protected:
     // Beyond the window, below it.
     POINT belowWindow() const { return onScreen(QPoint(200, window.height() + 60)); }
 
-    static void send(DWORD flags, POINT at = {})
+    // Input the window takes (on it, or while a button held on it captures the mouse), and the
+    // wait for it to arrive.
+    void send(DWORD flags, POINT at)
     {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        if (flags & MOUSEEVENTF_MOVE) {
-            const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-            const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-            const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-            const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-            input.mi.dx = LONG((at.x - left) * 65535.0 / (width - 1) + 0.5);
-            input.mi.dy = LONG((at.y - top) * 65535.0 / (height - 1) + 0.5);
-            flags |= MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-        }
-        input.mi.dwFlags = flags;
-        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
-        QTest::qWait(100); // the input reaches the window
+        windows_input::mouse(flags, at);
+        ASSERT_TRUE(m_delivered.waitForNext())
+            << "the input never reached the window: " << flags << " at " << at.x << "," << at.y;
     }
-    static void moveTo(POINT at) { send(MOUSEEVENTF_MOVE, at); }
+    void send(DWORD flags) { send(flags, currentPlace()); }
+    void moveTo(POINT at) { send(0, at); }
+    static POINT currentPlace()
+    {
+        POINT at{};
+        GetCursorPos(&at);
+        return at;
+    }
+
+    windows_input::MouseDelivered m_delivered;
 };
 
 TEST_F(HueStripTest, AfterADragReleasedAwayTheFirstMoveBackOverTheStripEndsSampling)

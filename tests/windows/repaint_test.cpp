@@ -9,6 +9,7 @@
 // viewer open, its picture panned over the panel and the hue strip and closed again; a typed
 // entry. Run at 96 and 144 DPI (Qt's 1 and 1.5).
 #include "../picker_fixture.h"
+#include "windows_input.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -59,39 +60,8 @@ QImage shown(const QWidget &window)
     return picture;
 }
 
-// Windows' own input, as a keyboard and a mouse give it.
-void send(INPUT input)
-{
-    ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
-}
-
-void key(WORD virtualKey)
-{
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    // The navigation keys of their own block, not the number pad's.
-    if (virtualKey >= VK_PRIOR && virtualKey <= VK_DOWN)
-        input.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
-    send(input);
-    input.ki.dwFlags |= KEYEVENTF_KEYUP;
-    send(input);
-}
-
-void mouse(DWORD flags, POINT at, DWORD data = 0)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    input.mi.dx = LONG((at.x - left) * 65535.0 / (width - 1) + 0.5);
-    input.mi.dy = LONG((at.y - top) * 65535.0 / (height - 1) + 0.5);
-    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-    input.mi.mouseData = data;
-    send(input);
-}
+using windows_input::key;
+using windows_input::mouse;
 
 // Lets the event loop run until everything the input led to is painted and put in the window.
 void settle()
@@ -326,7 +296,10 @@ protected:
              }},
         };
     }
-    static void mouse(DWORD flags, POINT at, DWORD data = 0) { ::mouse(flags, at, data); }
+    static void mouse(DWORD flags, POINT at, DWORD data = 0)
+    {
+        windows_input::mouse(flags, at, data);
+    }
 
     std::unique_ptr<PickerApp> m_picker;
     forms::Slider *m_lastChannel = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/desktop/clipboard/clipboard_reader.h"
 #include "platform/desktop/clipboard/x11_clipboard.h"
 #include "platform/desktop/x11/x11_connection.h"
+#include "tests/support/resident_memory.h"
 #include "xdotool.h"
 
 #include <QClipboard>
@@ -22,12 +23,9 @@
 #include <QThread>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using x11::ClipboardHolder;
@@ -226,15 +224,7 @@ TEST_F(HostileClipboardTest, AHolderThatSendsForEverIsLeftAndTheWindowGoesOn)
 // does not grow by the transfer, and the holder's pieces are taken to their end or left.
 TEST_F(HostileClipboardTest, APictureAnnouncedBeyondTheCapIsRefusedBeforeAnyPieceIsRead)
 {
-    const auto residentKiB = [] {
-        long pages = 0, resident = 0;
-        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-                resident = 0;
-            std::fclose(statm);
-        }
-        return resident * (sysconf(_SC_PAGESIZE) / 1024);
-    };
+    using testing_memory::residentKiB;
     ClipboardHolder holder(ClipboardHolder::ForEver, QByteArray(64, 'x'), "CLIPBOARD", 1024 * 1024);
     holder.announce(300 * 1000 * 1000);
     ASSERT_TRUE(x11::waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));

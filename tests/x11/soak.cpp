@@ -8,6 +8,7 @@
 //
 //   soak [seconds]        (on an X server: tests/x11/run-on-xvfb -- build/tests/x11/soak 60)
 #include "app/picker_app.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/x11_support.h"
 
 #include <QApplication>
@@ -25,16 +26,7 @@
 
 namespace {
 
-long residentKiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using testing_memory::residentKiB;
 
 void runFor(int milliseconds)
 {

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 
 namespace desktop {
 namespace {
@@ -26,11 +27,54 @@ bool alphaIsZeroEverywhere(const QImage &picture)
     return true;
 }
 
+quint32 u32At(const QByteArray &data, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(data.constData() + at);
+}
+quint16 u16At(const QByteArray &data, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(data.constData() + at);
+}
+
+// Whether a BMP file holds every row its header says it has. Qt's reader gives the rows it does
+// not find as whatever the memory held, which the viewer would show and pick from: a holder's
+// file that claims 500 rows and carries 5 is no picture. Uncompressed and bit-field BMPs are
+// measured; the rest, and what is no BMP, is left to the decoder's own checks.
+bool carriesItsRows(const QByteArray &data)
+{
+    constexpr qsizetype fileHeader = 14;
+    if (!data.startsWith("BM") || data.size() < fileHeader + 12)
+        return true;
+    const quint32 pixelsAt = u32At(data, 10);
+    const quint32 header = u32At(data, fileHeader);
+    qint64 width = 0, height = 0;
+    quint32 bitsPerPixel = 0, compression = 0;
+    if (header == 12) { // OS/2's core header
+        width = u16At(data, fileHeader + 4);
+        height = qint16(u16At(data, fileHeader + 6));
+        bitsPerPixel = u16At(data, fileHeader + 10);
+    } else if (header >= 40 && data.size() >= fileHeader + 20) {
+        width = qint32(u32At(data, fileHeader + 4));
+        height = qint32(u32At(data, fileHeader + 8));
+        bitsPerPixel = u16At(data, fileHeader + 14);
+        compression = u32At(data, fileHeader + 16);
+    } else {
+        return true;
+    }
+    constexpr quint32 rgb = 0, bitFields = 3, alphaBitFields = 6;
+    if (compression != rgb && compression != bitFields && compression != alphaBitFields)
+        return true;
+    const qint64 stride = (qAbs(width) * bitsPerPixel + 31) / 32 * 4;
+    return qint64(pixelsAt) + stride * qAbs(height) <= data.size();
+}
+
 } // namespace
 
 QImage decodedPicture(const QByteArray &data, const QByteArray &format, const QColor &background,
                       bool zeroAlphaIsOpaque)
 {
+    if (!carriesItsRows(data))
+        return {};
     QImage picture;
     // A picture that cannot be made ready to show (no memory for its opaque copy) is none.
     const bool ready = failure::attempt([&] {
