@@ -54,8 +54,9 @@ inline void key(WORD virtualKey)
     send(input);
 }
 
-// The mouse events that reach any of the program's objects, counted, so that a test waits for the
-// input it gave rather than sleep.
+// The mouse events that reach any of the program's objects (moves, presses, releases, and the
+// pointer coming onto a control), counted, so that a test waits for the input it gave rather than
+// sleep.
 class MouseDelivered final : public QObject
 {
 public:
@@ -75,6 +76,8 @@ protected:
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
+        case QEvent::Enter: // where the pointer comes onto a control, Windows' platform says only
+                            // so
             ++m_count;
             break;
         default:
