@@ -11,11 +11,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <utility>
 
 namespace desktop {
 namespace {
