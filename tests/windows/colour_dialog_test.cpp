@@ -17,7 +17,8 @@ using namespace colour;
 
 namespace {
 
-// The visible standard dialog window (class "#32770") of this process, waited for up to 10 s.
+// The visible standard dialog window (class "#32770") of this process, waited for as long as the
+// tests wait for an event.
 HWND waitForDialog()
 {
     struct Search
@@ -37,7 +38,8 @@ HWND waitForDialog()
         }
         return TRUE;
     };
-    for (int i = 0; i < 1000 && !search.found; ++i) {
+    for (const ULONGLONG end = GetTickCount64() + patience::eventMs;
+         !search.found && GetTickCount64() < end;) {
         EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
         if (!search.found)
             Sleep(10);
@@ -55,7 +57,8 @@ struct Seen
 };
 
 // Answers the dialog that the click on "Палитра" opens: `answer` acts on it from another thread.
-// If the answer leaves it open, it is cancelled after 10 s, so that a failing test ends.
+// If the answer leaves it open, it is cancelled once the tests' patience is over, so that a
+// failing test ends.
 Seen answerDialog(FRM_MIRVAL &window, std::function<void(HWND)> answer)
 {
     const HWND picker = reinterpret_cast<HWND>(window.winId());
@@ -82,7 +85,8 @@ Seen answerDialog(FRM_MIRVAL &window, std::function<void(HWND)> answer)
                         int(GetDlgItemInt(found, COLOR_GREEN, nullptr, FALSE)),
                         int(GetDlgItemInt(found, COLOR_BLUE, nullptr, FALSE))};
         answer(found);
-        for (int i = 0; i < 1000 && IsWindow(found); ++i)
+        for (const ULONGLONG end = GetTickCount64() + patience::eventMs;
+             IsWindow(found) && GetTickCount64() < end;)
             Sleep(10);
         if (IsWindow(found))
             PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
