@@ -164,7 +164,7 @@ QImage screenshot()
 {
     QProcess grim;
     grim.start(u"grim"_s, {u"-t"_s, u"ppm"_s, u"-"_s});
-    (void)QTest::qWaitFor([&] { return grim.state() == QProcess::NotRunning; }, 10000);
+    (void)QTest::qWaitFor([&] { return grim.state() == QProcess::NotRunning; }, patience::eventMs);
     return grim.exitCode() == 0 ? QImage::fromData(grim.readAllStandardOutput(), "PPM") : QImage();
 }
 
@@ -395,7 +395,7 @@ TEST_F(SwayTest, TheHueStripDragReadsTheStripWithoutAnOverlay)
     EXPECT_NE(stripAt(first), stripAt(second));
     auto *screen = dynamic_cast<desktop::WaylandScreen *>(picker->sampling().screen());
     ASSERT_TRUE(screen);
-    QTest::qWait(100);
+    letTicksPass(10); // time for an overlay to come, were one to
     if (auto *wlr = dynamic_cast<desktop::WlrScreen *>(screen->chosen())) {
         EXPECT_EQ(wlr->overlaysShown(), 0);
     }
