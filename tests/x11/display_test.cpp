@@ -114,11 +114,11 @@ TEST_F(DisplayTest, TheViewerPicksWhatItShowsOnEveryEdgePixel)
             return colours.count(shown.pixel(box.center())) > 0 &&
                    shown.pixel(box.left() - 3, box.center().y()) == qRgb(1, 2, 3);
         };
-        for (QDeadlineTimer patience(3000);;) {
+        for (QDeadlineTimer deadline(patience::eventMs);;) {
             const QImage before = shown;
             QTest::qWait(20);
             shown = grabWindow();
-            if ((shown == before && placed()) || patience.hasExpired())
+            if ((shown == before && placed()) || deadline.hasExpired())
                 break;
         }
         ASSERT_TRUE(placed()) << "the picture never reached the screen";

@@ -256,7 +256,7 @@ TEST_F(HostileClipboardTest, ALateAnswerToAnEarlierRequestIsNotTaken)
     ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs));
     holder.answerHeld(0, x11::png(x11::solid({70, 50}, qRgb(200, 1, 3))));
     x11::sync();
-    QTest::qWait(200); // time for a wrongly taken answer to arrive
+    letTicksPass(20); // time for a wrongly taken answer to arrive
     ASSERT_EQ(read.count(), 1);
     EXPECT_EQ(window.Picture2->geometry().size(), QSize(30, 20));
 }

@@ -7,6 +7,7 @@
 #include "platform/desktop/x11/x11_screen.h"
 #include "tests/support/x11_support.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPaintEvent>
 #include <QScopeGuard>
@@ -385,19 +386,28 @@ TEST_F(SamplingTest, SwitchedOffThePickerDoesNotWakeUp)
     ASSERT_TRUE(ticks.wait(patience::eventMs));
     QTest::mouseClick(window.Command, Qt::LeftButton);
     ASSERT_EQ(window.Timer->interval(), 0);
-    QTest::qWait(200); // let start-up and the last tick settle
 
     const auto wakeUps = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_nvcsw + usage.ru_nivcsw;
     };
-    QEventLoop idle;
-    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
-    const long before = wakeUps();
-    idle.exec();
+    // The wake-ups while the event loop waits `milliseconds` with nothing else to do.
+    const auto wakeUpsOver = [&](int milliseconds) {
+        QEventLoop idle;
+        QTimer::singleShot(milliseconds, &idle, &QEventLoop::quit);
+        const long before = wakeUps();
+        idle.exec();
+        return wakeUps() - before;
+    };
+    // Start-up, the last tick's repaint and the server's answers to it done: the process goes
+    // quiet, however long a loaded machine takes for them.
+    QElapsedTimer settling;
+    settling.start();
+    while (wakeUpsOver(200) > 2)
+        ASSERT_LT(settling.elapsed(), patience::eventMs) << "the picker never went quiet";
     // The one wake-up that ends the wait, and a little slack for the server's own doings.
-    EXPECT_LE(wakeUps() - before, 5);
+    EXPECT_LE(wakeUpsOver(1000), 5);
 }
 
 TEST_F(SamplingTest, AnUnreadablePixelSkipsTheTick)
