@@ -64,8 +64,12 @@ bool carriesItsRows(const QByteArray &data)
     constexpr quint32 rgb = 0, bitFields = 3, alphaBitFields = 6;
     if (compression != rgb && compression != bitFields && compression != alphaBitFields)
         return true;
+    // Counted so that no claim overflows: the rows the bytes after the pixels' start can hold.
     const qint64 stride = (qAbs(width) * bitsPerPixel + 31) / 32 * 4;
-    return qint64(pixelsAt) + stride * qAbs(height) <= data.size();
+    if (stride == 0)
+        return true; // no pixel to a row: the decoder's to refuse
+    const qint64 after = data.size() - qint64(pixelsAt);
+    return after >= 0 && qAbs(height) <= after / stride;
 }
 
 } // namespace
