@@ -38,8 +38,9 @@ quint16 u16At(const QByteArray &data, qsizetype at)
 
 // Whether a BMP file holds every row its header says it has. Qt's reader gives the rows it does
 // not find as whatever the memory held, which the viewer would show and pick from: a holder's
-// file that claims 500 rows and carries 5 is no picture. Uncompressed and bit-field BMPs are
-// measured; the rest, and what is no BMP, is left to the decoder's own checks.
+// file that claims 500 rows and carries 5 is no picture, and nor is one whose header is of no
+// size the format has. Uncompressed and bit-field BMPs are measured; compressed ones, and what
+// is no BMP, are left to the decoder's own checks.
 bool carriesItsRows(const QByteArray &data)
 {
     constexpr qsizetype fileHeader = 14;
@@ -48,20 +49,33 @@ bool carriesItsRows(const QByteArray &data)
     const quint32 pixelsAt = u32At(data, 10);
     const quint32 header = u32At(data, fileHeader);
     qint64 width = 0, height = 0;
-    quint32 bitsPerPixel = 0, compression = 0;
+    quint32 bitsPerPixel = 0, compression = 0, coloursUsed = 0;
     if (header == 12) { // OS/2's core header
         width = u16At(data, fileHeader + 4);
         height = qint16(u16At(data, fileHeader + 6));
         bitsPerPixel = u16At(data, fileHeader + 10);
-    } else if (header >= 40 && data.size() >= fileHeader + 20) {
+    } else if ((header == 40 || header == 52 || header == 56 || header == 64 || header == 108 ||
+                header == 124) &&
+               data.size() >= fileHeader + 36) {
         width = qint32(u32At(data, fileHeader + 4));
         height = qint32(u32At(data, fileHeader + 8));
         bitsPerPixel = u16At(data, fileHeader + 14);
         compression = u32At(data, fileHeader + 16);
+        coloursUsed = u32At(data, fileHeader + 32);
     } else {
-        return true;
+        return false; // no header of the format's: nothing to measure its rows by
     }
+    // The colour masks a plain header is followed by, and the colour table: whole, or the
+    // decoder would take the colours it lacks from the memory too.
     constexpr quint32 rgb = 0, bitFields = 3, alphaBitFields = 6;
+    const qint64 masks = header == 40 && compression == bitFields        ? 12
+                         : header == 40 && compression == alphaBitFields ? 16
+                                                                         : 0;
+    const qint64 colours = bitsPerPixel > 8   ? 0
+                           : coloursUsed != 0 ? qint64(coloursUsed)
+                                              : qint64(1) << bitsPerPixel;
+    if (fileHeader + qint64(header) + masks + colours * (header == 12 ? 3 : 4) > data.size())
+        return false;
     if (compression != rgb && compression != bitFields && compression != alphaBitFields)
         return true;
     // Counted so that no claim overflows: the rows the bytes after the pixels' start can hold.
