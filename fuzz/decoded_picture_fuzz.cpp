@@ -12,7 +12,6 @@
 #include "fuzz_support.h"
 #include "platform/desktop/decoders/decoded_picture.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
 
@@ -36,14 +35,6 @@ Input inputOf(const std::uint8_t *data, std::size_t size)
             QByteArray(reinterpret_cast<const char *>(data) + 4, qsizetype(size) - 4)};
 }
 
-QImage decodedByQt(const Input &input)
-{
-    QBuffer buffer;
-    buffer.setData(input.file);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer, input.format).read();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -63,14 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Input input = inputOf(data, size);
     const QImage shown = desktop::decodedPicture(input.file, input.format, input.background,
                                                  input.zeroAlphaIsOpaque);
-    const QImage decoded = decodedByQt(input);
-    // No picture where Qt's reader gives none; where it gives one, either that picture or none
-    // (a file that claims more rows than it carries is refused before Qt reads it).
-    FUZZ_CHECK(!decoded.isNull() || shown.isNull());
+    const QImage decoded = desktop::decodedAsItIs(input.file, input.format);
+    FUZZ_CHECK(shown.isNull() == decoded.isNull());
     if (shown.isNull())
         return 0;
-    // What is shown is the same picture decoded twice: no row of it is left to chance.
-    FUZZ_CHECK(decoded == decodedByQt(input));
+    // The same at every decoding: no pixel of it is left to what the memory held. (Compared as
+    // colours: an indexed picture's index beyond its colour table reads as its last colour.)
+    FUZZ_CHECK(
+        decoded.convertToFormat(QImage::Format_ARGB32) ==
+        desktop::decodedAsItIs(input.file, input.format).convertToFormat(QImage::Format_ARGB32));
+    FUZZ_CHECK(shown == desktop::decodedPicture(input.file, input.format, input.background,
+                                                input.zeroAlphaIsOpaque));
     FUZZ_CHECK(shown.size() == decoded.size());
     const bool transparentEverywhere = [&] {
         const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
@@ -89,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int y = 0; y < argb.height(); ++y) {
         for (int x = 0; x < argb.width(); ++x) {
             const QRgb was = argb.pixel(x, y), now = shown.pixel(x, y);
-            if (qAlpha(was) == 255 || takenAsOpaque)
+            // A picture without an alpha channel is opaque, whatever a pixel's index beyond its
+            // colour table reads as.
+            if (qAlpha(was) == 255 || takenAsOpaque || !decoded.hasAlphaChannel())
                 FUZZ_CHECK(qRgb(qRed(was), qGreen(was), qBlue(was)) == (now | 0xff000000u));
             else if (qAlpha(was) == 0 && input.background.isValid())
                 FUZZ_CHECK(now == (input.background.rgb() | 0xff000000u));

@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 MIRVAL developers
 
 // A clipboard picture made ready to show, as a table: drawn over the viewer's background where it
-// is transparent, the alpha rule of bitmaps, and a bitmap that claims more rows than it carries,
-// which is no picture (Qt's reader would fill the rows it lacks from the memory).
+// is transparent, the alpha rule of bitmaps, and bitmaps that claim more rows than they carry or
+// are run-length encoded, which are no picture (Qt's reader would fill what it lacks from the
+// memory, or place what it has by values it never read).
 #include "platform/desktop/decoders/decoded_picture.h"
 
 #include <QBuffer>
@@ -22,13 +23,15 @@ QByteArray encoded(const QImage &picture, const char *format)
     return bytes;
 }
 
-// A 24-bit BMP of `width` x `rows` of one colour, whose header says it has `claimed` rows.
-QByteArray bitmap(int width, int rows, int claimed)
+// A 24-bit BMP of `width` x `rows` of one colour, whose header says it has `claimed` rows and
+// the compression `compression` (0: none).
+QByteArray bitmap(int width, int rows, int claimed, quint32 compression = 0)
 {
     QImage picture(width, rows, QImage::Format_RGB32);
     picture.fill(qRgb(10, 20, 30));
     QByteArray bytes = encoded(picture, "BMP");
     qToLittleEndian<qint32>(claimed, bytes.data() + 22);
+    qToLittleEndian<quint32>(compression, bytes.data() + 30);
     return bytes;
 }
 
@@ -80,6 +83,7 @@ TEST(DecodedPicture, IsMadeReadyToShowOrIsNone)
          false,
          background,
          {}},
+        {"a bitmap said to be run-length encoded", bitmap(3, 4, 4, 1), false, background, {}},
         {"no picture at all", QByteArray("not a picture"), false, background, {}},
     };
     for (const Row &row : rows) {

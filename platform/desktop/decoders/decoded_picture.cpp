@@ -39,8 +39,8 @@ quint16 u16At(const QByteArray &data, qsizetype at)
 // Whether a BMP file holds every row its header says it has. Qt's reader gives the rows it does
 // not find as whatever the memory held, which the viewer would show and pick from: a holder's
 // file that claims 500 rows and carries 5 is no picture, and nor is one whose header is of no
-// size the format has. Uncompressed and bit-field BMPs are measured; compressed ones, and what
-// is no BMP, are left to the decoder's own checks.
+// size the format has. Uncompressed and bit-field BMPs are measured; what is no BMP is left to
+// the decoder's own checks.
 bool carriesItsRows(const QByteArray &data)
 {
     constexpr qsizetype fileHeader = 14;
@@ -74,35 +74,62 @@ bool carriesItsRows(const QByteArray &data)
     const qint64 colours = bitsPerPixel > 8   ? 0
                            : coloursUsed != 0 ? qint64(coloursUsed)
                                               : qint64(1) << bitsPerPixel;
-    if (fileHeader + qint64(header) + masks + colours * (header == 12 ? 3 : 4) > data.size())
+    const qint64 tablesEnd = fileHeader + qint64(header) + masks + colours * (header == 12 ? 3 : 4);
+    if (tablesEnd > data.size())
         return false;
+    // Run-length encoded pictures are no picture: where such a file stops short, Qt's decoder
+    // places the pixels it has by values it never read.
     if (compression != rgb && compression != bitFields && compression != alphaBitFields)
-        return true;
+        return false;
     // Counted so that no claim overflows: the rows the bytes after the pixels' start can hold.
     const qint64 stride = (qAbs(width) * bitsPerPixel + 31) / 32 * 4;
     if (stride == 0)
         return true; // no pixel to a row: the decoder's to refuse
-    const qint64 after = data.size() - qint64(pixelsAt);
+    // The decoder reads the pixels from where the file says, or right after the colour table
+    // where it says a place before that.
+    const qint64 after = data.size() - qMax(qint64(pixelsAt), tablesEnd);
     return after >= 0 && qAbs(height) <= after / stride;
 }
 
 } // namespace
 
-QImage decodedPicture(const QByteArray &data, const QByteArray &format, const QColor &background,
-                      bool zeroAlphaIsOpaque)
+QImage decodedAsItIs(const QByteArray &data, const QByteArray &format)
 {
     if (!carriesItsRows(data))
         return {};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    // QImageReader's allocation limit refuses pictures too large to hold; they come back null
+    // like undecodable ones.
+    QImageReader reader(&buffer, format);
+    // Read into a picture cleared first, where the decoder takes one of the size and format it
+    // reads (the BMP decoder does): what a file leaves out (rows, colours) is then black rather
+    // than whatever the memory held. Only within the reader's own allocation limit.
+    QImage picture;
+    const QSize size = reader.size();
+    const QImage::Format kind = reader.imageFormat();
+    if (size.isValid() && kind != QImage::Format_Invalid) {
+        const qint64 bytes =
+            qint64(size.width()) * size.height() * QImage::toPixelFormat(kind).bitsPerPixel() / 8;
+        const int limitMiB = QImageReader::allocationLimit();
+        if (limitMiB == 0 || bytes <= qint64(limitMiB) * 1024 * 1024) {
+            picture = QImage(size, kind);
+            picture.fill(0);
+        }
+    }
+    if (!reader.read(&picture))
+        return {};
+    return picture;
+}
+
+QImage decodedPicture(const QByteArray &data, const QByteArray &format, const QColor &background,
+                      bool zeroAlphaIsOpaque)
+{
     QImage picture;
     // A picture that cannot be made ready to show (no memory for its opaque copy) is none.
     const bool ready = failure::attempt([&] {
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        // QImageReader's allocation limit refuses pictures too large to hold; they come back
-        // null like undecodable ones.
-        QImageReader reader(&buffer, format);
-        picture = reader.read();
+        picture = decodedAsItIs(data, format);
         if (picture.isNull())
             return;
         if (zeroAlphaIsOpaque && picture.hasAlphaChannel() && alphaIsZeroEverywhere(picture))

@@ -21,4 +21,9 @@ namespace desktop {
 QImage decodedPicture(const QByteArray &data, const QByteArray &format, const QColor &background,
                       bool zeroAlphaIsOpaque = false);
 
+// The picture in `data` as its file has it, before it is made ready: null for a bitmap that does
+// not carry what its header claims; what a file leaves out of a picture otherwise reads as black
+// (transparent, where it has an alpha channel), never as what the memory held.
+QImage decodedAsItIs(const QByteArray &data, const QByteArray &format);
+
 } // namespace desktop
