@@ -103,11 +103,12 @@ QImage decodedAsItIs(const QByteArray &data, const QByteArray &format)
     // QImageReader's allocation limit refuses pictures too large to hold; they come back null
     // like undecodable ones.
     QImageReader reader(&buffer, format);
-    // Read into a picture cleared first, where the decoder takes one of the size and format it
-    // reads (the BMP decoder does): what a file leaves out (rows, colours) is then black rather
-    // than whatever the memory held. Only within the reader's own allocation limit.
+    // A bitmap is read into a picture cleared first, which the BMP decoder takes where it is of
+    // the size and format it reads: what a file leaves out (rows, colours) is then black rather
+    // than whatever the memory held. Only within the reader's own allocation limit; other
+    // decoders write every pixel or fail, and would only have one more picture to hold.
     QImage picture;
-    const QSize size = reader.size();
+    const QSize size = data.startsWith("BM") ? reader.size() : QSize();
     const QImage::Format kind = reader.imageFormat();
     if (size.isValid() && kind != QImage::Format_Invalid) {
         const qint64 bytes =
