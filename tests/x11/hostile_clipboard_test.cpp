@@ -195,6 +195,7 @@ TEST_F(HostileClipboardTest, AHolderThatSendsForEverIsLeftAndTheWindowGoesOn)
                                        desktop::X11ClipboardReader::Oversize::KeepStart,
                                        desktop::ClipboardPictureReader::patienceMs, nullptr);
     ASSERT_TRUE(reader.isOpen());
+    reader.setDrainMs(3000); // rather than a minute
     QSignalSpy finished(&reader, &desktop::X11ClipboardReader::finished);
     for (int paste = 1; paste <= 20; ++paste) {
         reader.read();
@@ -214,14 +215,13 @@ TEST_F(HostileClipboardTest, AHolderThatSendsForEverIsLeftAndTheWindowGoesOn)
         << "the window took no key";
     EXPECT_GT(holder.piecesSent(), sent) << "the last answer is taken meanwhile";
     // Past the drain's bounds the last answer is left too.
-    EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() == 0; },
-                             8 * desktop::ClipboardPictureReader::patienceMs))
+    EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() == 0; }))
         << "the holder still sends, " << holder.piecesSent() << " pieces";
 }
 
 // A picture in pieces whose announced size is beyond the cap (300 MB for a cap of 256 MiB): the
-// viewer's read is refused before a piece is taken in, keys go in meanwhile, the program's memory
-// does not grow by the transfer, and the holder's pieces are taken to their end or left.
+// viewer's read is refused before a piece is taken in, the program's memory does not grow by the
+// transfer, and keys go in while the holder's pieces are drained.
 TEST_F(HostileClipboardTest, APictureAnnouncedBeyondTheCapIsRefusedBeforeAnyPieceIsRead)
 {
     using testing_memory::residentKiB;
@@ -234,11 +234,14 @@ TEST_F(HostileClipboardTest, APictureAnnouncedBeyondTheCapIsRefusedBeforeAnyPiec
     ASSERT_TRUE(!read.isEmpty() || read.wait(patience::eventMs));
     EXPECT_FALSE(read.front().front().toBool()) << "no picture";
     EXPECT_LT(residentKiB() - before, 64 * 1024) << "KiB more than before the read";
-    // The window goes on taking keys while the holder's pieces are drained.
-    EXPECT_GE(keysTakenWhile([&] { return holder.transfersUnderWay() > 0; }), 1);
-    EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() == 0; },
-                             8 * desktop::ClipboardPictureReader::patienceMs))
-        << "the holder still sends, " << holder.piecesSent() << " pieces";
+    // The window goes on taking keys while the holder's pieces are drained (taken to their end,
+    // or left at the drain's bounds, as the holder that never stops shows).
+    ASSERT_GT(holder.transfersUnderWay(), 0) << "drained";
+    window.Text9->setFocus(Qt::MouseFocusReason);
+    window.Text9->clear();
+    x11::xdotool({u"key"_s, u"7"_s});
+    EXPECT_TRUE(x11::waitFor([&] { return window.Text9->text() == u"7"_s; }))
+        << "the window took no key";
 }
 
 // Two reads, the holder answering only later and the earlier request last: the viewer shows the

@@ -90,6 +90,8 @@ public:
     void read(bool held);
     // Drops a read under way; no ended() follows for it.
     void cancel();
+    // How long a drain begun from now on lasts at the most.
+    void setDrainMs(std::int64_t milliseconds) { m_drainMs = milliseconds; }
 
     // What the server says.
     void selectionNotified(Window requestor, Atom selection, Atom target, Atom property);

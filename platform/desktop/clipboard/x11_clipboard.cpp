@@ -23,8 +23,10 @@ namespace {
 using xcb::take;
 
 // How long an answer the read no longer wants is taken to its end, in the reader's patiences: a
-// holder that keeps sending beyond it is left.
-constexpr int drainPatiences = 5;
+// holder that keeps sending beyond it is left. Long enough for a large text that a busy machine
+// takes in small pieces (10 MB in well over ten seconds); one drain at a time keeps the window's
+// thread free meanwhile.
+constexpr int drainPatiences = 30;
 
 // An answer whose reading leaves enough of the heap behind to give back.
 constexpr qsizetype largeAnswer = 16 * 1024 * 1024;
@@ -95,6 +97,12 @@ void X11ClipboardReader::read()
     m_transfer->read(owner && owner->owner != XCB_NONE);
     // Events that came in with the owner's reply are already queued.
     QTimer::singleShot(0, this, [this] { handleAnswer([&] { readEvents(); }); });
+}
+
+void X11ClipboardReader::setDrainMs(int milliseconds)
+{
+    if (m_transfer)
+        m_transfer->setDrainMs(milliseconds);
 }
 
 void X11ClipboardReader::cancel()

@@ -45,6 +45,9 @@ public:
     void read();
     // Drops a read under way; no finished() follows for it.
     void cancel();
+    // How long an answer the read no longer wants is taken to its end at the most: 30 of the
+    // reader's patiences unless said (a test of a holder that never stops says less).
+    void setDrainMs(int milliseconds);
 
 signals:
     // The index in `wanted` of the format read and its data; -1 and no data when the holder
