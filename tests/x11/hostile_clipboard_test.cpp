@@ -206,14 +206,15 @@ TEST_F(HostileClipboardTest, AHolderThatSendsForEverIsLeftAndTheWindowGoesOn)
         EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() <= 1; }))
             << holder.transfersUnderWay() << " transfers under way after paste " << paste;
     }
-    // The holder goes on sending; the window takes a key all the same.
+    // The holder goes on sending to the last paste's drain; the window takes a key all the same.
     const long sent = holder.piecesSent();
+    EXPECT_TRUE(x11::waitFor([&] { return holder.piecesSent() > sent; }))
+        << "the last answer is not taken";
     window.Text9->setFocus(Qt::MouseFocusReason);
     window.Text9->clear();
     x11::xdotool({u"key"_s, u"7"_s});
     EXPECT_TRUE(x11::waitFor([&] { return window.Text9->text() == u"7"_s; }))
         << "the window took no key";
-    EXPECT_GT(holder.piecesSent(), sent) << "the last answer is taken meanwhile";
     // Past the drain's bounds the last answer is left too.
     EXPECT_TRUE(x11::waitFor([&] { return holder.transfersUnderWay() == 0; }))
         << "the holder still sends, " << holder.piecesSent() << " pieces";
