@@ -186,6 +186,15 @@ QByteArray lyingBitmap()
     return bitmap;
 }
 
+// A 24-bit bitmap whose header claims `rows` rows where it carries five: what it leaves out
+// would be shown as whatever the memory held, and picked from.
+QByteArray shortOfRows(Header header, int rows)
+{
+    QByteArray bitmap = packedBitmap(header == Header::Info ? 24 : 32, Rows::BottomUp, header);
+    qToLittleEndian<quint32>(quint32(rows), bitmap.data() + 8);
+    return bitmap;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, EachForm,
     ::testing::Values(
@@ -199,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         Offered{"dibV5AlphaUnset", "DIBV5",
                 packedBitmap(32, Rows::TopDown, Header::V5WithAlpha, 0)},
         Offered{"lyingHeader", "DIB", lyingBitmap(), false},
+        Offered{"claims500Rows", "DIB", shortOfRows(Header::Info, 500), false},
+        Offered{"v5ClaimsARowMore", "DIBV5", shortOfRows(Header::V5WithAlpha, height + 1), false},
         Offered{"truncatedHeader", "DIB", QByteArray("\x28\0\0\0\7\0", 6), false}),
     [](const ::testing::TestParamInfo<Offered> &info) { return std::string(info.param.name); });
 
