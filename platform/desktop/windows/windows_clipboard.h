@@ -31,8 +31,4 @@ struct WindowsClipboardPicture
 // holding the clipboard renders what it offers, so it is meant for a thread of its own.
 WindowsClipboardPicture readWindowsClipboardPicture(qsizetype largest);
 
-// The BMP file that holds a packed bitmap (a BITMAPINFO header, its colour table or masks, and
-// the pixels, as CF_DIB and CF_DIBV5 hold it); empty where the header does not fit the data.
-QByteArray bmpFileOfPackedBitmap(const QByteArray &packed);
-
 } // namespace desktop
