@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (bits != 24 || compression != 0 || width <= 0)
         return 0;
     // Its rows follow the header and the colours it says it uses (none in a core header).
-    const qint64 rowsAt = header + (core ? 0 : 4 * qint64(qFromLittleEndian<quint32>(
-                                                         packed.constData() + 32)));
+    const qint64 rowsAt =
+        header + (core ? 0 : 4 * qint64(qFromLittleEndian<quint32>(packed.constData() + 32)));
     const qint64 stride = (width * 3 + 3) / 4 * 4;
     for (int y = 0; y < shown.height(); ++y) {
         const qint64 row = height > 0 ? height - 1 - y : y;

@@ -44,7 +44,7 @@ struct Version
 {
     std::string fixedFile, fixedProduct;        // from the fixed part, "a.b.c.d"
     std::vector<std::pair<int, int>> languages; // language and code page of each string table
-    std::wstring description, product, fileVersion, productVersion;
+    std::wstring description, product, fileVersion, productVersion, company, copyright;
 };
 
 std::optional<Version> versionOf(const std::wstring &file)
@@ -93,6 +93,8 @@ std::optional<Version> versionOf(const std::wstring &file)
     v.product = value(L"ProductName");
     v.fileVersion = value(L"FileVersion");
     v.productVersion = value(L"ProductVersion");
+    v.company = value(L"CompanyName");
+    v.copyright = value(L"LegalCopyright");
     return v;
 }
 
@@ -103,6 +105,9 @@ bool has(const std::string &text, const char *part)
 
 const std::wstring version = L"" MIRVAL_VERSION;
 const std::string fixedVersion = MIRVAL_VERSION ".0";
+// Who makes it, the same in the program's record and the installer's.
+const std::wstring company = L"MIRVAL developers";
+const std::wstring copyright = L"MIT licence, MIRVAL developers";
 
 TEST(ProgramResources, TheManifestDeclaresScaleAwarenessCommonControlsAndWindowsVersions)
 {
@@ -118,7 +123,7 @@ TEST(ProgramResources, TheManifestDeclaresScaleAwarenessCommonControlsAndWindows
     EXPECT_TRUE(has(*manifest, "level=\"asInvoker\""));
 }
 
-TEST(ProgramResources, TheVersionRecordNamesTheProgramAndItsVersionWithoutALanguage)
+TEST(ProgramResources, TheVersionRecordNamesTheProgramItsMakerAndItsVersionWithoutALanguage)
 {
     const std::wstring program = fileNamed("MIRVAL_PROGRAM");
     if (program.empty())
@@ -133,6 +138,8 @@ TEST(ProgramResources, TheVersionRecordNamesTheProgramAndItsVersionWithoutALangu
     EXPECT_FALSE(v->description.empty());
     EXPECT_EQ(v->fileVersion, version);
     EXPECT_EQ(v->productVersion, version);
+    EXPECT_EQ(v->company, company);
+    EXPECT_EQ(v->copyright, copyright);
 }
 
 TEST(InstallerResources, TheInstallerIsScaleAwareAndNamesWhatItInstalls)
@@ -154,6 +161,8 @@ TEST(InstallerResources, TheInstallerIsScaleAwareAndNamesWhatItInstalls)
     EXPECT_EQ(v->productVersion, version);
     EXPECT_EQ(v->fileVersion, version);
     EXPECT_FALSE(v->description.empty());
+    EXPECT_EQ(v->company, company);
+    EXPECT_EQ(v->copyright, copyright);
 }
 
 } // namespace
