@@ -3,12 +3,17 @@
 
 #include "platform/forms/message_box.h"
 
+#include "platform/failure/failure.h"
 #include "platform/forms/application.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+
+#ifdef Q_OS_WIN
+#include "platform/desktop/windows/windows_message_box.h"
+#endif
 
 namespace forms {
 namespace {
@@ -29,6 +34,13 @@ int titleBarWidth(const QWidget &window, const QString &title)
 
 void msgBox(QWidget *parent, const QString &prompt)
 {
+#ifdef Q_OS_WIN
+    // Windows' own box, owned by the window, which it disables while it is open.
+    if (!desktop::showWindowsMessage(parent ? parent->window()->winId() : 0, application::title(),
+                                     prompt))
+        failure::fail("the message box could not be shown");
+    return;
+#endif
     QMessageBox box(QMessageBox::NoIcon, application::title(), prompt, QMessageBox::Ok, parent);
     // The box sizes itself to its layout when shown; a strut across the layout keeps it wide
     // enough for its title. The layout owns the strut.

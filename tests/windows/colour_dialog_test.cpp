@@ -5,6 +5,7 @@
 // from a thread of the test's own as a user would, through the dialog's own controls, while the
 // picker's thread is in the dialog's loop. Nothing of it reaches the registry.
 #include "../picker_fixture.h"
+#include "standard_dialog.h"
 
 #include <windows.h>
 
@@ -16,36 +17,6 @@
 using namespace colour;
 
 namespace {
-
-// The visible standard dialog window (class "#32770") of this process, waited for as long as the
-// tests wait for an event.
-HWND waitForDialog()
-{
-    struct Search
-    {
-        DWORD process = GetCurrentProcessId();
-        HWND found = nullptr;
-    } search;
-    const auto visit = [](HWND window, LPARAM context) -> BOOL {
-        auto *s = reinterpret_cast<Search *>(context);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (process == s->process && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
-            s->found = window;
-            return FALSE;
-        }
-        return TRUE;
-    };
-    for (const ULONGLONG end = GetTickCount64() + patience::eventMs;
-         !search.found && GetTickCount64() < end;) {
-        EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
-            Sleep(10);
-    }
-    return search.found;
-}
 
 // What the answering thread saw of the dialog.
 struct Seen
@@ -65,7 +36,7 @@ Seen answerDialog(FRM_MIRVAL &window, std::function<void(HWND)> answer)
     Seen seen;
     std::atomic<HWND> dialog = nullptr;
     std::thread answering([&] {
-        const HWND found = waitForDialog();
+        const HWND found = standard_dialog::waitForDialog();
         if (!found) {
             // Some other dialog, or none: whatever is modal is closed, so that the test ends.
             QMetaObject::invokeMethod(
@@ -85,10 +56,7 @@ Seen answerDialog(FRM_MIRVAL &window, std::function<void(HWND)> answer)
                         int(GetDlgItemInt(found, COLOR_GREEN, nullptr, FALSE)),
                         int(GetDlgItemInt(found, COLOR_BLUE, nullptr, FALSE))};
         answer(found);
-        for (const ULONGLONG end = GetTickCount64() + patience::eventMs;
-             IsWindow(found) && GetTickCount64() < end;)
-            Sleep(10);
-        if (IsWindow(found))
+        if (!standard_dialog::waitUntilClosed(found))
             PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
     });
     QTest::mouseClick(window.Command3, Qt::LeftButton);
