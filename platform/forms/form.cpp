@@ -342,6 +342,28 @@ void Form::applyOuterGeometry()
         m_outerPending = false;
 }
 
+#ifdef Q_OS_WIN
+bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    if (const auto change = m_windowsWindow.see(message)) {
+        // Moved to a monitor of another scale, Qt keeps the client area's logical size, which
+        // leaves the frame a few device pixels off: once Qt is done, the window takes its
+        // designed outer size at the new DPI, where Windows suggests.
+        const qreal ratio = change->dpi / 96.0;
+        const QSize outer(qRound(m_outer.width / twipsPerPixel * ratio),
+                          qRound(m_outer.height / twipsPerPixel * ratio));
+        QMetaObject::invokeMethod(
+            this,
+            [this, place = QRect(change->topLeft, outer)] {
+                if (windowState() == Qt::WindowNoState)
+                    desktop::placeWindowsOuter(winId(), place);
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+#endif
+
 void Form::maximise()
 {
     // Where no window manager would maximise it, the window takes the screen's available area

@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include "platform/desktop/windows/windows_window.h"
+#endif
+
 namespace forms {
 
 class Windowless;
@@ -73,6 +77,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void childEvent(QChildEvent *event) override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+#endif
 
 private:
     void applyOuterGeometry();
@@ -83,7 +90,10 @@ private:
     QRegion backgroundRegion();
     void markChanged(const QRegion &inWindow);
     void markChanged(const QRect &inWindow);
-    bool nothingMarked() const { return m_changed.isEmpty() && m_changedParts.empty(); }
+    bool nothingMarked() const
+    {
+        return m_changed.isEmpty() && m_changedParts.empty();
+    }
     // What changed since the last repaint, joined.
     QRegion takeChanges();
     void paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin);
@@ -128,6 +138,9 @@ private:
     bool m_loaded = false;
     TwipRect m_outer;
     bool m_outerPending = false;
+#ifdef Q_OS_WIN
+    desktop::WindowsWindow m_windowsWindow;
+#endif
     QMargins m_appliedFrame;
     QPointer<QWidget> m_pressedControl; // where a press the window was given went instead
     bool m_forwarding = false;

@@ -3,8 +3,8 @@
 
 // The picker's window as Windows frames it: its outer rectangle, frame and invisible borders
 // included, is the designed one (1 twip from the screen's left and top, 5950 x 5100 twips) at
-// the system's scale, as Windows' own SetWindowPos gives it; every control lies in what the
-// frame leaves of it.
+// the system's scale, as Windows' own SetWindowPos gives it, and again at another DPI after a
+// move to a monitor of another scale; every control lies in what the frame leaves of it.
 #include "../picker_fixture.h"
 
 #include <windows.h>
@@ -62,6 +62,37 @@ TEST_F(PickerTest, TheOuterRectangleIsTheDesignedOneFrameIncluded)
                 << control->objectName().toStdString() << " at " << shown(at).toStdString()
                 << " beyond the client area " << shown(window.rect()).toStdString();
         }
+    }
+}
+
+// Moved to a monitor of another DPI, the window takes its designed outer size at that DPI where
+// Windows suggests, whatever size Windows suggests with it (Qt would keep the client area's
+// logical size, or take the suggestion).
+TEST_F(PickerTest, AMoveToAMonitorOfAnotherScaleKeepsTheDesignedOuterSize)
+{
+    const HWND picker = reinterpret_cast<HWND>(window.winId());
+    struct Row
+    {
+        UINT dpi;
+        SIZE designed; // the outer size at that DPI, worked out by hand
+    };
+    const Row rows[] = {{120, {496, 425}}, {144, {595, 510}}, {192, {793, 680}}, {96, {397, 340}}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.dpi);
+        // What Windows suggests: a place on the new monitor, and a size a few pixels off.
+        RECT suggested{40, 30, 40 + row.designed.cx + 7, 30 + row.designed.cy - 5};
+        SendMessageW(picker, WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        const RECT expected{40, 30, 40 + row.designed.cx, 30 + row.designed.cy};
+        RECT outer{};
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                GetWindowRect(picker, &outer);
+                return EqualRect(&outer, &expected) != FALSE;
+            },
+            patience::eventMs))
+            << "outer " << outer.left << "," << outer.top << " " << outer.right - outer.left << "x"
+            << outer.bottom - outer.top;
     }
 }
 
