@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -35,11 +36,14 @@ int titleBarWidth(const QWidget &window, const QString &title)
 void msgBox(QWidget *parent, const QString &prompt)
 {
 #ifdef Q_OS_WIN
-    // Windows' own box, owned by the window, which it disables while it is open.
-    if (!desktop::showWindowsMessage(parent ? parent->window()->winId() : 0, application::title(),
-                                     prompt))
-        failure::fail("the message box could not be shown");
-    return;
+    // Windows' own box, owned by the window, which it disables while it is open (on Qt's own
+    // platform for Windows: elsewhere, as offscreen, the window has no native one).
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        if (!desktop::showWindowsMessage(parent ? parent->window()->winId() : 0,
+                                         application::title(), prompt))
+            failure::fail("the message box could not be shown");
+        return;
+    }
 #endif
     QMessageBox box(QMessageBox::NoIcon, application::title(), prompt, QMessageBox::Ok, parent);
     // The box sizes itself to its layout when shown; a strut across the layout keeps it wide
