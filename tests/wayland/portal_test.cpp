@@ -71,7 +71,23 @@ protected:
     // minimises it. Hidden rather than minimised: the compositor may leave a request to
     // minimise unanswered (mutter does now and then, right after the dialog closes, on a busy
     // machine), and a client cannot tell; a hidden window is gone at once. Sampling goes on.
-    void stepAside() { window.hide(); }
+    // The cast's first frame may still hold the window where it stood, and mutter sends later
+    // frames only where the screen changes: a place under it would show the window for as long
+    // as the screen stays still (a loaded machine showed it for 30 s). Once the cast runs, the
+    // screen is drawn anew: the picture shown again over it, and closed.
+    void stepAside()
+    {
+        window.hide();
+        const auto streaming = [&] {
+            return portal() && portal()->state() == desktop::PortalScreen::State::Streaming;
+        };
+        if (!QTest::qWaitFor([&] { return streaming() || !window.isSampling(); },
+                             patience::eventMs) ||
+            !streaming())
+            return;
+        const testbed::Picture again({u"--hide-cursor"_s});
+        EXPECT_TRUE(again.isShown()) << again.said.toStdString();
+    }
 
     // What the portal's backend has said of the dialog's parent window, in the session's log.
     static int parentWindowComplaints()
@@ -248,7 +264,7 @@ TEST_F(PortalTest, AScreenCastThatEndsIsNoticedAndAskedForAgain)
                             return portal()->state() == desktop::PortalScreen::State::Streaming ||
                                    !window.isSampling();
                         },
-                        10000) &&
+                        patience::eventMs) &&
                     portal()->state() == desktop::PortalScreen::State::Streaming;
     }
     ASSERT_TRUE(streaming) << "never streamed again";
