@@ -235,7 +235,7 @@ TEST_F(PortalTest, AScreenCastThatEndsIsNoticedAndAskedForAgain)
         [&] { return portal()->state() == desktop::PortalScreen::State::Streaming; },
         patience::eventMs));
     movePointer(300, 200);
-    ASSERT_TRUE(showsColour(pictureAt(300, 200)));
+    ASSERT_TRUE(showsColour(pictureAt(300, 200))) << "shows " << window.Text7->text().toStdString();
 
     // The test bed's own backend, by the process id its private bus gives for its name: never a
     // backend of another desktop on the machine.
