@@ -81,6 +81,11 @@ bool carriesItsRows(const QByteArray &data)
     // places the pixels it has by values it never read.
     if (compression != rgb && compression != bitFields && compression != alphaBitFields)
         return false;
+    // Nor is one of a pixel size the format has none of: Qt's decoder makes a picture of another
+    // size of it (of 0 bits a pixel, say).
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
+        bitsPerPixel != 24 && bitsPerPixel != 32)
+        return false;
     // Counted so that no claim overflows: the rows the bytes after the pixels' start can hold.
     const qint64 stride = (qAbs(width) * bitsPerPixel + 31) / 32 * 4;
     if (stride == 0)
