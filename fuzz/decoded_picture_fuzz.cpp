@@ -10,10 +10,8 @@
 // transparent ones show the background, and a picture transparent everywhere that the alpha
 // rule takes as opaque keeps its colours.
 #include "fuzz_support.h"
+#include "picture_support.h"
 #include "platform/desktop/decoders/decoded_picture.h"
-
-#include <QGuiApplication>
-#include <QImageReader>
 
 namespace {
 
@@ -39,11 +37,7 @@ Input inputOf(const std::uint8_t *data, std::size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // Image formats and painting, with no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    // Pictures of a megabyte at most: what is larger is refused alike, only slower.
-    QImageReader::setAllocationLimit(1);
+    startDecodingPictures(argc, argv);
     return 0;
 }
 

@@ -7,32 +7,16 @@
 // decoding; and an uncompressed 24-bit one shows the very bytes of its rows where the header
 // puts them, top row first or last as its height says.
 #include "fuzz_support.h"
+#include "picture_support.h"
 #include "platform/desktop/decoders/decoded_picture.h"
+#include "platform/desktop/decoders/little_endian.h"
 #include "platform/desktop/decoders/packed_bitmap.h"
 
-#include <QGuiApplication>
-#include <QImageReader>
-#include <QtEndian>
-
-namespace {
-
-qint64 i32At(const QByteArray &data, qsizetype at)
-{
-    return qFromLittleEndian<qint32>(data.constData() + at);
-}
-qint64 u16At(const QByteArray &data, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(data.constData() + at);
-}
-
-} // namespace
+using namespace desktop::little_endian;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    // Pictures of a megabyte at most: what is larger is refused alike, only slower.
-    QImageReader::setAllocationLimit(1);
+    startDecodingPictures(argc, argv);
     return 0;
 }
 
@@ -44,10 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (file.isEmpty())
         return 0;
     FUZZ_CHECK(file.size() == fileHeader + packed.size() && file.endsWith(packed));
-    FUZZ_CHECK(file.startsWith("BM") &&
-               qFromLittleEndian<quint32>(file.constData() + 2) == quint32(file.size()));
-    const quint32 header = qFromLittleEndian<quint32>(packed.constData());
-    const quint32 pixelsAt = qFromLittleEndian<quint32>(file.constData() + 10);
+    FUZZ_CHECK(file.startsWith("BM") && u32At(file, 2) == quint32(file.size()));
+    const quint32 header = u32At(packed, 0);
+    const quint32 pixelsAt = u32At(file, 10);
     FUZZ_CHECK(pixelsAt >= fileHeader + header && pixelsAt <= quint32(file.size()));
 
     // As the clipboard reader shows it: a bitmap, over the viewer's background.
@@ -65,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (bits != 24 || compression != 0 || width <= 0)
         return 0;
     // Its rows follow the header and the colours it says it uses (none in a core header).
-    const qint64 rowsAt =
-        header + (core ? 0 : 4 * qint64(qFromLittleEndian<quint32>(packed.constData() + 32)));
+    const qint64 rowsAt = header + (core ? 0 : 4 * qint64(u32At(packed, 32)));
     const qint64 stride = (width * 3 + 3) / 4 * 4;
     for (int y = 0; y < shown.height(); ++y) {
         const qint64 row = height > 0 ? height - 1 - y : y;

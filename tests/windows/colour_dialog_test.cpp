@@ -11,9 +11,6 @@
 
 #include <colordlg.h>
 
-#include <atomic>
-#include <thread>
-
 using namespace colour;
 
 namespace {
@@ -34,34 +31,19 @@ Seen answerDialog(FRM_MIRVAL &window, std::function<void(HWND)> answer)
 {
     const HWND picker = reinterpret_cast<HWND>(window.winId());
     Seen seen;
-    std::atomic<HWND> dialog = nullptr;
-    std::thread answering([&] {
-        const HWND found = standard_dialog::waitForDialog();
-        if (!found) {
-            // Some other dialog, or none: whatever is modal is closed, so that the test ends.
-            QMetaObject::invokeMethod(
-                qApp,
-                [] {
-                    if (QWidget *modal = QApplication::activeModalWidget())
-                        modal->close();
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-        dialog = found;
-        seen.found = true;
-        seen.ownedByThePicker = GetWindow(found, GW_OWNER) == picker;
-        seen.pickerDisabled = !IsWindowEnabled(picker);
-        seen.offered = {int(GetDlgItemInt(found, COLOR_RED, nullptr, FALSE)),
-                        int(GetDlgItemInt(found, COLOR_GREEN, nullptr, FALSE)),
-                        int(GetDlgItemInt(found, COLOR_BLUE, nullptr, FALSE))};
-        answer(found);
-        if (!standard_dialog::waitUntilClosed(found))
-            PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
-    });
-    QTest::mouseClick(window.Command3, Qt::LeftButton);
-    answering.join();
-    EXPECT_FALSE(IsWindow(dialog.load())) << "the dialog is closed when the click returns";
+    const HWND dialog = standard_dialog::answer(
+        [&] { QTest::mouseClick(window.Command3, Qt::LeftButton); },
+        [&](HWND found) {
+            seen.found = true;
+            seen.ownedByThePicker = GetWindow(found, GW_OWNER) == picker;
+            seen.pickerDisabled = !IsWindowEnabled(picker);
+            seen.offered = {int(GetDlgItemInt(found, COLOR_RED, nullptr, FALSE)),
+                            int(GetDlgItemInt(found, COLOR_GREEN, nullptr, FALSE)),
+                            int(GetDlgItemInt(found, COLOR_BLUE, nullptr, FALSE))};
+            answer(found);
+        },
+        IDCANCEL);
+    EXPECT_FALSE(IsWindow(dialog)) << "the dialog is closed when the click returns";
     return seen;
 }
 

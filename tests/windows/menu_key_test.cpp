@@ -7,6 +7,7 @@
 // The menu, in its own loop on the picker's thread, is read and closed from a thread of the
 // test's own.
 #include "../picker_fixture.h"
+#include "standard_dialog.h"
 #include "windows_input.h"
 
 #include <windows.h>
@@ -16,34 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The visible popup menu window (class "#32768") of this process, waited for until `end`.
-HWND waitForMenu(ULONGLONG end)
-{
-    struct Search
-    {
-        DWORD process = GetCurrentProcessId();
-        HWND found = nullptr;
-    } search;
-    const auto visit = [](HWND window, LPARAM context) -> BOOL {
-        auto *s = reinterpret_cast<Search *>(context);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (process == s->process && IsWindowVisible(window) && wcscmp(name, L"#32768") == 0) {
-            s->found = window;
-            return FALSE;
-        }
-        return TRUE;
-    };
-    while (!search.found && GetTickCount64() < end) {
-        EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
-            Sleep(10);
-    }
-    return search.found;
-}
 
 // The commands of a menu, in order.
 std::vector<UINT> commandsOf(HMENU menu)
@@ -76,7 +49,8 @@ protected:
         std::vector<UINT> seen;
         std::atomic<bool> done = false;
         std::thread watching([&] {
-            if (const HWND menu = waitForMenu(GetTickCount64() + ULONGLONG(waitMs))) {
+            if (const HWND menu = standard_dialog::waitForWindow(
+                    L"#32768", GetTickCount64() + ULONGLONG(waitMs))) {
                 if (const auto handle =
                         reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0)))
                     seen = commandsOf(handle);

@@ -11,8 +11,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 using namespace colour;
@@ -75,41 +73,27 @@ Seen copy(FRM_MIRVAL &window, forms::TextBox *notation)
 {
     const HWND picker = reinterpret_cast<HWND>(window.winId());
     Seen seen;
-    std::atomic<HWND> shown = nullptr;
-    std::thread answering([&] {
-        const HWND box = standard_dialog::waitForDialog();
-        if (!box) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [] {
-                    if (QWidget *modal = QApplication::activeModalWidget())
-                        modal->close();
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-        shown = box;
-        seen.found = true;
-        seen.title = standard_dialog::textOf(box);
-        seen.ownedByThePicker = GetWindow(box, GW_OWNER) == picker;
-        seen.pickerDisabled = !IsWindowEnabled(picker);
-        readControls(box, seen);
-        seen.clipboard = clipboardText();
-        // A click on OK, as a user gives it.
-        if (const HWND ok = GetDlgItem(box, IDOK)) {
-            RECT place{};
-            GetWindowRect(ok, &place);
-            const POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
-            windows_input::mouse(MOUSEEVENTF_LEFTDOWN, middle);
-            windows_input::mouse(MOUSEEVENTF_LEFTUP, middle);
-        }
-        seen.closedByTheClick = standard_dialog::waitUntilClosed(box);
-        if (!seen.closedByTheClick)
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-    });
-    QTest::mouseClick(notation, Qt::LeftButton);
-    answering.join();
-    EXPECT_FALSE(IsWindow(shown.load())) << "the box is closed when the click returns";
+    const HWND box = standard_dialog::answer(
+        [&] { QTest::mouseClick(notation, Qt::LeftButton); },
+        [&](HWND found) {
+            seen.found = true;
+            seen.title = standard_dialog::textOf(found);
+            seen.ownedByThePicker = GetWindow(found, GW_OWNER) == picker;
+            seen.pickerDisabled = !IsWindowEnabled(picker);
+            readControls(found, seen);
+            seen.clipboard = clipboardText();
+            // A click on OK, as a user gives it.
+            if (const HWND ok = GetDlgItem(found, IDOK)) {
+                RECT place{};
+                GetWindowRect(ok, &place);
+                const POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+                windows_input::mouse(MOUSEEVENTF_LEFTDOWN, middle);
+                windows_input::mouse(MOUSEEVENTF_LEFTUP, middle);
+            }
+            seen.closedByTheClick = standard_dialog::waitUntilClosed(found);
+        },
+        IDOK);
+    EXPECT_FALSE(IsWindow(box)) << "the box is closed when the click returns";
     return seen;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/desktop/decoders/decoded_picture.h"
 
+#include "platform/desktop/decoders/little_endian.h"
 #include "platform/failure/failure.h"
 
 #include <QBuffer>
@@ -12,6 +13,8 @@
 
 namespace desktop {
 namespace {
+
+using namespace little_endian;
 
 // Whether every pixel of `picture` is fully transparent.
 bool alphaIsZeroEverywhere(const QImage &picture)
@@ -25,15 +28,6 @@ bool alphaIsZeroEverywhere(const QImage &picture)
         }
     }
     return true;
-}
-
-quint32 u32At(const QByteArray &data, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(data.constData() + at);
-}
-quint16 u16At(const QByteArray &data, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(data.constData() + at);
 }
 
 // Whether a BMP file holds every row its header says it has. Qt's reader gives the rows it does

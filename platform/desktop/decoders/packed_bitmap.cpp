@@ -3,21 +3,10 @@
 
 #include "platform/desktop/decoders/packed_bitmap.h"
 
-#include <QtEndian>
+#include "platform/desktop/decoders/little_endian.h"
 
 namespace desktop {
-namespace {
-
-quint32 u32At(const QByteArray &data, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(data.constData() + at);
-}
-quint16 u16At(const QByteArray &data, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(data.constData() + at);
-}
-
-} // namespace
+using namespace little_endian;
 
 QByteArray bmpFileOfPackedBitmap(const QByteArray &packed)
 {
