@@ -42,15 +42,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.R->hasFocus(); }, patience::eventMs));
     }
 
-    // Gives `keys` (each pressed and released; a pair is pressed one in the other), then Down,
-    // and returns the commands of the menu that opened, none where none did within `waitMs`.
-    std::vector<UINT> menuAfter(const std::function<void()> &keys, int waitMs)
+    // Gives `keys`, then Down, and returns the commands of the menu that opened (closed again by
+    // Escape), none where none did: until one has opened, or, where `arrived` is given, until
+    // it says that the Down reached the program elsewhere.
+    std::vector<UINT> menuAfter(const std::function<void()> &keys,
+                                const std::function<bool()> &arrived = {})
     {
         std::vector<UINT> seen;
-        std::atomic<bool> done = false;
+        std::atomic<bool> done = false, stop = false;
         std::thread watching([&] {
-            if (const HWND menu = standard_dialog::waitForWindow(
-                    L"#32768", GetTickCount64() + ULONGLONG(waitMs))) {
+            const ULONGLONG end = GetTickCount64() + patience::eventMs;
+            HWND menu = nullptr;
+            while (!menu && !stop && GetTickCount64() < end)
+                menu = standard_dialog::waitForWindow(L"#32768", GetTickCount64() + 50);
+            if (menu) {
                 if (const auto handle =
                         reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0)))
                     seen = commandsOf(handle);
@@ -62,6 +67,11 @@ protected:
         });
         keys();
         windows_input::key(VK_DOWN);
+        if (arrived) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return arrived() || done.load(); }, 2 * patience::eventMs));
+            stop = true;
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 2 * patience::eventMs));
         watching.join();
         return seen;
@@ -81,31 +91,40 @@ TEST_F(MenuKey, AloneAltOrF10EntersTheSystemMenu)
     for (const WORD key : {WORD(VK_MENU), WORD(VK_F10)}) {
         SCOPED_TRACE(key == VK_MENU ? "Alt" : "F10");
         const int before = window.R->value();
-        EXPECT_EQ(menuAfter([key] { pressAndRelease(key); }, patience::eventMs), expected);
+        EXPECT_EQ(menuAfter([key] { pressAndRelease(key); }), expected);
         EXPECT_EQ(window.R->value(), before) << "the Down reached the slider";
     }
 }
 
+// A key held while another is pressed and released.
+void pressWithin(WORD held, WORD pressed)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = held;
+    windows_input::send(input);
+    windows_input::key(pressed);
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    windows_input::send(input);
+}
+
 TEST_F(MenuKey, AltWithAnotherKeyLeavesTheNextKeyToTheFocusedControl)
 {
-    const int before = window.R->value();
-    QSignalSpy moved(window.R, &QSlider::valueChanged);
-    // Alt held while Shift is pressed and released.
-    const std::vector<UINT> seen = menuAfter(
-        [] {
-            INPUT alt{};
-            alt.type = INPUT_KEYBOARD;
-            alt.ki.wVk = VK_MENU;
-            windows_input::send(alt);
-            windows_input::key(VK_SHIFT);
-            alt.ki.dwFlags = KEYEVENTF_KEYUP;
-            windows_input::send(alt);
-        },
-        // No menu is to come: the Down is waited for on the slider instead.
-        0);
-    EXPECT_TRUE(seen.empty());
-    EXPECT_TRUE(!moved.isEmpty() || moved.wait(patience::eventMs)) << "the Down never came";
-    EXPECT_NE(window.R->value(), before);
+    struct Row
+    {
+        const char *what;
+        WORD held, pressed;
+    };
+    // Shift pressed while Alt is held; Alt pressed while Control is held, as AltGr gives it.
+    for (const Row row :
+         {Row{"Alt with Shift", VK_MENU, VK_SHIFT}, Row{"Control with Alt", VK_CONTROL, VK_MENU}}) {
+        SCOPED_TRACE(row.what);
+        const int before = window.R->value();
+        const std::vector<UINT> seen = menuAfter([row] { pressWithin(row.held, row.pressed); },
+                                                 [&] { return window.R->value() != before; });
+        EXPECT_TRUE(seen.empty()) << "a menu opened";
+        EXPECT_NE(window.R->value(), before);
+    }
 }
 
 } // namespace

@@ -14,12 +14,16 @@ std::optional<WindowsWindow::DpiChange> WindowsWindow::see(const void *message)
     const bool held = (GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_CONTROL) & 0x8000);
     switch (msg.message) {
     case WM_SYSKEYDOWN:
+        // Alt alone, or F10 with neither Shift (the context menu's key) nor Control: as system
+        // keys, which Alt with Control (AltGr) is not.
+        if (!(msg.lParam & repeated))
+            m_loneMenuKey = (msg.wParam == VK_MENU || (msg.wParam == VK_F10 && !held))
+                                ? unsigned(msg.wParam)
+                                : 0;
+        break;
     case WM_KEYDOWN:
-        if (msg.lParam & repeated)
-            break;
-        // Alt alone, or F10 with neither Shift (the context menu's key) nor Control.
-        m_loneMenuKey =
-            (msg.wParam == VK_MENU || (msg.wParam == VK_F10 && !held)) ? unsigned(msg.wParam) : 0;
+        if (!(msg.lParam & repeated))
+            m_loneMenuKey = 0;
         break;
     case WM_SYSKEYUP:
     case WM_KEYUP:
