@@ -8,11 +8,13 @@
 #include "clipboard_holder.h"
 #include "copyout/copy_value.h"
 #include "platform/desktop/clipboard/clipboard_reader.h"
+#include "platform/desktop/clipboard/x11_clipboard.h"
 #include "platform/desktop/x11/x11_screen.h"
 #include "xdotool.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -480,10 +482,17 @@ TEST_F(ClipboardTest, TextFromAnotherProgramIsPastedByEveryRoute)
                 << "nothing pasted";
             EXPECT_EQ(window.Text8->text(), text.left(forms::TextBox::longestText));
             // xclip serves one transfer at a time and lets a request that comes meanwhile go
-            // unanswered: another program asks again until the paste's transfer is over.
+            // unanswered: another program gives up on it after a while (xclip itself sends the
+            // ten million in well under that) and asks again, until the paste's transfer is over,
+            // which may take as long as the reader drains a large answer (a loaded machine's two
+            // cores took more than 40 s for the ten million).
+            constexpr int unansweredMs = 10000;
+            const QDeadlineTimer transferOver(desktop::X11ClipboardReader::drainPatiences *
+                                                  desktop::clipboardPatienceMs +
+                                              patience::eventMs);
             QString seen;
-            for (int attempt = 0; attempt < 4 && seen.size() != text.size(); ++attempt)
-                seen = clipboardAsOthersSeeIt(mode, 10000);
+            while (seen != text && !transferOver.hasExpired())
+                seen = clipboardAsOthersSeeIt(mode, unansweredMs);
             EXPECT_EQ(seen.size(), text.size()) << "the holder was left waiting";
             EXPECT_TRUE(seen == text) << "another program reads it whole";
         }

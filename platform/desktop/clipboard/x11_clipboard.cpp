@@ -22,12 +22,6 @@ namespace {
 
 using xcb::take;
 
-// How long an answer the read no longer wants is taken to its end, in the reader's patiences: a
-// holder that keeps sending beyond it is left. Long enough for a large text that a busy machine
-// takes in small pieces (10 MB in well over ten seconds); one drain at a time keeps the window's
-// thread free meanwhile.
-constexpr int drainPatiences = 30;
-
 // An answer whose reading leaves enough of the heap behind to give back.
 constexpr qsizetype largeAnswer = 16 * 1024 * 1024;
 

@@ -29,6 +29,12 @@ class X11ClipboardReader final : public QObject, private SelectionTransfer::Peer
 public:
     using Oversize = SelectionAssembly::Oversize;
 
+    // How long an answer the read no longer wants is taken to its end, in the reader's
+    // patiences: a holder that keeps sending beyond it is left. Long enough for a large text that
+    // a busy machine takes in small pieces (10 MB in well over ten seconds); one drain at a time
+    // keeps the window's thread free meanwhile.
+    static constexpr int drainPatiences = 30;
+
     // Connects to the display Qt runs on; isOpen() says whether there is one. `selection` is
     // the selection's name (CLIPBOARD, PRIMARY), `wanted` the formats (target names) asked for,
     // most wanted first; beyond `largest` bytes the data is refused or its start kept.
