@@ -6,6 +6,7 @@
 #include "platform/desktop/clipboard/clipboard_reader.h"
 #include "platform/desktop/colours.h"
 #include "platform/failure/failure.h"
+#include "platform/forms/box_on_device.h"
 #include "platform/forms/control_support.h"
 
 #include <QAccessible>
@@ -30,6 +31,10 @@
 #include <limits>
 #include <optional>
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include "platform/desktop/windows/windows_edit_menu.h"
+#endif
 
 namespace forms {
 
@@ -280,6 +285,9 @@ void TextBox::mouseReleaseEvent(QMouseEvent *event)
 void TextBox::contextMenuEvent(QContextMenuEvent *event)
 {
     takeOver();
+    event->accept();
+    if (showWindowsEditMenu(*event))
+        return;
     // QLineEdit's own menu, item for item, but for the one thing its own does that waits for
     // another program: asking the clipboard whether it holds text, to enable "Paste". Here
     // "Paste" is enabled in any editable field and pastes as the keys do.
@@ -326,7 +334,55 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
                     &TextBox::selectAll)
         ->setEnabled(!text().isEmpty() && selectedText().size() != text().size());
     menu->popup(event->globalPos());
-    event->accept();
+}
+
+bool TextBox::showWindowsEditMenu(const QContextMenuEvent &event)
+{
+#ifdef Q_OS_WIN
+    // Elsewhere, as offscreen, the window has no native one.
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return false;
+    const desktop::EditState state{isReadOnly(), isUndoAvailable(),
+                                   hasSelectedText() && echoMode() == Normal,
+                                   selectedText().size() == text().size()};
+    std::optional<QPoint> place; // where the click was
+    if (event.reason() != QContextMenuEvent::Mouse) {
+        // The menu key opens it in the middle of the field, as on an edit control.
+        const QRect shown =
+            BoxOnDevice{devicePixelRatioF(), mapTo(window(), QPoint()), size()}.shownDeviceRect();
+        place = QPoint(shown.left() + shown.width() / 2, shown.top() + shown.height() / 2);
+    }
+    const std::optional<desktop::EditCommand> chosen =
+        desktop::trackWindowsEditMenu(window()->winId(), place, state);
+    if (!chosen)
+        return false;
+    switch (*chosen) {
+    case desktop::EditCommand::Undo:
+        undo();
+        break;
+    case desktop::EditCommand::Cut:
+        cut();
+        break;
+    case desktop::EditCommand::Copy:
+        copy();
+        break;
+    case desktop::EditCommand::Paste:
+        pasteFrom(QClipboard::Clipboard);
+        break;
+    case desktop::EditCommand::Delete:
+        del();
+        break;
+    case desktop::EditCommand::SelectAll:
+        selectAll();
+        break;
+    case desktop::EditCommand::None:
+        break;
+    }
+    return true;
+#else
+    Q_UNUSED(event);
+    return false;
+#endif
 }
 
 void TextBox::setRefused(const QString &why)

@@ -122,6 +122,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The field's edit menu: Windows' own on Windows, the line edit's elsewhere.
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -130,6 +131,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Windows' own edit menu, on Qt's own platform for Windows; false where there is none, for
+    // the line edit's.
+    bool showWindowsEditMenu(const QContextMenuEvent &event);
     // Where the line edit draws a laid-out text, with the rectangle it clips it to.
     struct Placement
     {
