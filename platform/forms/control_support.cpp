@@ -70,4 +70,10 @@ QPointF pixelUnder(const QWidget *control, const QMouseEvent *event)
     return pixelCentre(control, exact + origin);
 }
 
+bool showsFocusCues(const QWidget *control)
+{
+    return QGuiApplication::platformName() != QLatin1String("windows") ||
+           control->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 } // namespace forms

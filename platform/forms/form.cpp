@@ -345,7 +345,10 @@ void Form::applyOuterGeometry()
 #ifdef Q_OS_WIN
 bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    if (const auto change = m_windowsWindow.see(message)) {
+    const desktop::WindowsWindow::Seen seen = m_windowsWindow.see(message);
+    if (seen.focusCuesChanged)
+        showFocusCues();
+    if (const auto &change = seen.dpiChange) {
         // Moved to a monitor of another scale, Qt keeps the client area's logical size, which
         // leaves the frame a few device pixels off: once Qt is done, the window takes its
         // designed outer size at the new DPI, where Windows suggests.
@@ -360,7 +363,19 @@ bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *resu
             },
             Qt::QueuedConnection);
     }
+    if (seen.answer) {
+        *result = *seen.answer;
+        return true;
+    }
     return QWidget::nativeEvent(eventType, message, result);
+}
+
+void Form::showFocusCues()
+{
+    // Qt's styles draw a focus frame where the window's focus changed by the keyboard.
+    setAttribute(Qt::WA_KeyboardFocusChange, m_windowsWindow.showsFocusCues());
+    if (QWidget *focused = focusWidget())
+        repaintPart(focused, focused->rect());
 }
 #endif
 
@@ -385,6 +400,10 @@ void Form::setVisible(bool visible)
     // given to Windows, before anything is painted.
     if (visible && m_outerPending && windowState() == Qt::WindowNoState)
         applyOuterGeometry();
+    if (visible && QGuiApplication::platformName() == QLatin1String("windows")) {
+        m_windowsWindow.shown(winId());
+        showFocusCues();
+    }
 #endif
 }
 

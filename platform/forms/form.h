@@ -83,6 +83,10 @@ protected:
 
 private:
     void applyOuterGeometry();
+#ifdef Q_OS_WIN
+    // The focused control shows its focus as Windows' state of the window's cues says.
+    void showFocusCues();
+#endif
     // The control whose device pixels hold the place, topmost first; null where none does.
     QWidget *controlOnDevicePixel(QPointF inWindow) const;
     // Hands a mouse event that Qt gave the window itself to the control it is on.

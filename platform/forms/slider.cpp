@@ -120,9 +120,10 @@ QStyleOptionSlider Slider::paintOption() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    if (hasFocus())
-        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-    else
+    if (hasFocus()) {
+        option.state |= QStyle::State_HasFocus;
+        option.state.setFlag(QStyle::State_KeyboardFocusChange, showsFocusCues(this));
+    } else
         option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
     return option;
 }
@@ -172,7 +173,9 @@ void Slider::paintSlider(QPainter &painter, bool reachesTickMarks) const
     // has just drawn that groove afresh rather than from its pixmap cache, which at fractional
     // scales, with grooves of several device sizes, highlights the ticks of whichever slider
     // painted first. And the focus shows on the thumb whenever the slider has it, not only
-    // after keyboard navigation: it tells which channel the arrow keys move.
+    // after keyboard navigation: it tells which channel the arrow keys move. (On Windows the
+    // focus frame shows as the window's keyboard cues say; the style draws the thumb of a
+    // focused slider as focused either way, as Windows' trackbar does.)
     // A repaint of the thumb's span leaves the tick marks out.
     QStyleOptionSlider option = paintOption();
     if (reachesTickMarks) {
