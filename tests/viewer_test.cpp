@@ -116,6 +116,52 @@ TEST_F(ViewerTest, PanningSlidersMoveThePictureOnTheirClick)
     EXPECT_GT(thumbRect(window.Slider2).center().y(), window.Slider2->height() / 2);
 }
 
+TEST_F(ViewerTest, PanSlidersStayAboveAPicturePannedUnderThem)
+{
+    // A picture of one colour, larger than the window, panned left under both sliders.
+    const QRgb magenta = qRgb(255, 0, 255);
+    QImage large(1200, 900, QImage::Format_RGB32);
+    large.fill(magenta);
+    openViewerWith(large);
+    window.Slider1->setValue(8000);
+    click(window.Slider1);
+    ASSERT_EQ(window.Picture2->left(), -2000);
+    for (forms::Slider *slider : {window.Slider1, window.Slider2})
+        ASSERT_TRUE(window.Picture2->geometry().contains(slider->geometry()));
+
+    // Each is shown: its groove, thumb and ticks, not the picture alone.
+    const QImage shown = window.grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    for (forms::Slider *slider : {window.Slider1, window.Slider2}) {
+        // Within the window: the vertical one reaches below it.
+        const QRect place =
+            QRectF(QPointF(slider->pos()) * ratio, QSizeF(slider->size()) * ratio).toAlignedRect() &
+            shown.rect();
+        int drawn = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                drawn += shown.pixel(x, y) != magenta;
+        EXPECT_GT(drawn, place.width() + place.height()) << slider->objectName().toStdString();
+    }
+
+    // Each takes a click, and pans the picture back; elsewhere the picture picks and closes.
+    window.Slider1->setValue(0);
+    click(window.Slider1);
+    EXPECT_EQ(window.Picture2->left(), 6000);
+    EXPECT_TRUE(window.Picture2->isVisible());
+    window.Slider1->setValue(8000);
+    click(window.Slider1);
+    window.Slider2->setValue(4000);
+    click(window.Slider2);
+    EXPECT_EQ(window.Picture2->top(), -4000);
+    EXPECT_TRUE(window.Picture2->isVisible());
+    const QPoint away = window.Picture2->mapFrom(&window, QPoint(window.width() / 2, 10));
+    hover(away.x(), away.y());
+    EXPECT_EQ(channels(), (Channels{255, 0, 255}));
+    QTest::mouseClick(window.Picture2, Qt::LeftButton, {}, away);
+    EXPECT_FALSE(window.Picture2->isVisible());
+}
+
 TEST_F(ViewerTest, ClickingThePictureClosesTheViewer)
 {
     openViewerWith(fixture());

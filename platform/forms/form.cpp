@@ -265,6 +265,29 @@ QRegion Form::takeChanges()
     return joinedBands(changed);
 }
 
+void Form::keepAboveQtPainted()
+{
+    // Children stand in their drawing order, back to front. Only a control of Qt's own counts
+    // beneath: a field Qt paints for a time stands beneath no control with a window.
+    QVarLengthArray<QRect, 8> qtPainted;
+    for (QObject *child : children()) {
+        auto *control = qobject_cast<QWidget *>(child);
+        if (!control || control->isWindow() || control->isHidden())
+            continue;
+        const auto *windowless = dynamic_cast<const Windowless *>(control);
+        if (!windowless) {
+            qtPainted.push_back(control->geometry());
+            continue;
+        }
+        if (!windowless->hasWindow())
+            continue;
+        const QRect place = control->geometry();
+        Windowless::setOverQtPainted(
+            control, std::any_of(qtPainted.begin(), qtPainted.end(),
+                                 [&](const QRect &beneath) { return beneath.intersects(place); }));
+    }
+}
+
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -273,6 +296,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::Hide:
         forgetBackground();
+        keepAboveQtPainted();
         // Qt repaints nothing for a control it does not paint: the form paints where it was
         // and where it is.
         if (const QWidget *control = windowlessChild(watched)) {
@@ -288,6 +312,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ZOrderChange:
         m_windowless.reset();
         m_covered.reset();
+        keepAboveQtPainted();
         if (const QWidget *control = windowlessChild(watched))
             update(control->geometry());
         break;

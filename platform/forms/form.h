@@ -125,6 +125,9 @@ private:
     // A control came, went, moved, was shown or hidden or changed its cover, or the window
     // changed its size: where the background shows is worked out again.
     void forgetBackground();
+    // Gives Qt the painting of each control with a window that lies over a control of Qt's
+    // beneath it in the drawing order, and takes it back where it no longer does.
+    void keepAboveQtPainted();
 
     colour::ColourValue m_backColour = 0;
     QColor m_background;

@@ -20,13 +20,33 @@ void Windowless::standOn(QWidget *control)
 
 void Windowless::paintByForm(QWidget *control, bool byForm)
 {
+    auto *windowless = dynamic_cast<Windowless *>(control);
+    if (!windowless)
+        return;
+    windowless->m_wantsForm = byForm;
+    apply(control, byForm && !windowless->m_overQtPainted);
+}
+
+void Windowless::setOverQtPainted(QWidget *control, bool over)
+{
+    auto *windowless = dynamic_cast<Windowless *>(control);
+    if (!windowless || windowless->m_overQtPainted == over)
+        return;
+    windowless->m_overQtPainted = over;
+    apply(control, windowless->m_wantsForm && !over);
+}
+
+void Windowless::apply(QWidget *control, bool byForm)
+{
     auto *form = qobject_cast<Form *>(control->parentWidget());
     byForm = byForm && form;
     if (byForm == paintedByForm(control))
         return;
     // Opaque to Qt, a control keeps Qt from painting the form beneath it: the form could not
     // paint it there.
-    control->setAttribute(Qt::WA_OpaquePaintEvent, !byForm);
+    const auto *windowless = dynamic_cast<const Windowless *>(control);
+    control->setAttribute(Qt::WA_OpaquePaintEvent,
+                          !byForm && windowless && windowless->coversItself());
     control->setUpdatesEnabled(!byForm); // enabled again, Qt paints it at once
     if (form)
         form->windowlessChanged(control);

@@ -16,7 +16,8 @@ namespace forms {
 // widget for all else: its place, its mouse events, its tooltip and what a screen reader is told
 // of it. Qt leaves it out of the window's painting: a window of a few dozen controls otherwise
 // walks, clips and begins a painter for each of them at every repaint. Standing on anything but
-// a form, it paints itself as any widget does.
+// a form, it paints itself as any widget does. A control with a window the form paints above the
+// windowless ones, and Qt above those it cannot be painted over.
 class Windowless
 {
 public:
@@ -43,7 +44,8 @@ protected:
     // From the control's constructor: on a form, Qt no longer paints the control itself.
     static void standOn(QWidget *control);
     // For a control with a window that the form paints only for a time: from now on the form
-    // paints it (`byForm`) or Qt does again. Opaque to Qt while Qt paints it, as it is then.
+    // paints it (`byForm`) or Qt does again. Opaque to Qt while Qt paints it, where it covers
+    // itself.
     static void paintByForm(QWidget *control, bool byForm);
     static bool paintedByForm(const QWidget *control) { return !control->updatesEnabled(); }
     // The control's looks changed: the form paints its place again (and works out where its
@@ -51,6 +53,17 @@ protected:
     static void repaintOnForm(QWidget *control, bool coverChanged = false);
     // Painted as a widget of its own (away from a form, or grabbed on its own).
     void paintOwn(QWidget *control) const;
+
+private:
+    friend class Form;
+    // The form paints beneath every control Qt paints: a control with a window that stands
+    // above one of those where it lies over it (the pan sliders over the panned picture) is
+    // painted by Qt meanwhile, above it, whatever it asks.
+    static void setOverQtPainted(QWidget *control, bool over);
+    static void apply(QWidget *control, bool byForm);
+
+    bool m_wantsForm = true;
+    bool m_overQtPainted = false;
 };
 
 } // namespace forms
