@@ -8,21 +8,17 @@
 // it streams. It fails (exit status 1) where a move never shows its colour.
 //
 //   tests/wayland/testbed/with-session build/bench/bench_portal [moves]
-#include "app/picker_app.h"
 #include "colour_moves.h"
 #include "measure.h"
+#include "picker_run.h"
 #include "platform/desktop/portal/portal_screen.h"
-#include "platform/desktop/session.h"
-#include "platform/forms/application.h"
 #include "tests/support/testbed.h"
 
-#include <QApplication>
 #include <QProcess>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -39,20 +35,14 @@ colour::ColourValue pictureAt(int x, int y)
 
 int main(int argc, char *argv[])
 {
-    // As the program starts, so that its memory is the program's.
-    forms::application::keepAddressSpaceSmall();
-    desktop::preferMemoryBuffers();
-    QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 60;
-    if (qEnvironmentVariableIsEmpty("WAYLAND_TESTBED_WORK")) {
-        std::fprintf(stderr, "bench_portal runs in the test session: "
-                             "tests/wayland/testbed/with-session build/bench/bench_portal\n");
+    picker_run::Run run(
+        argc, argv, "WAYLAND_TESTBED_WORK",
+        "the test session: tests/wayland/testbed/with-session build/bench/bench_portal");
+    if (!run)
         return 2;
-    }
-    auto picker = std::make_unique<PickerApp>();
+    const int count = run.moves;
+    PickerApp *const picker = run.picker.get();
     FRM_MIRVAL &window = picker->window;
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
     const testbed::Picture picture({QStringLiteral("--hide-cursor")});
     testbed::run(QStringLiteral("pointer"), {QStringLiteral("300"), QStringLiteral("200")});
 

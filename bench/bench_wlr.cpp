@@ -8,16 +8,13 @@
 // changes at every tick.
 //
 //   tests/wayland/sway/with-sway build/bench/bench_wlr [moves]
-#include "app/picker_app.h"
 #include "colour_moves.h"
 #include "measure.h"
-#include "platform/desktop/session.h"
+#include "picker_run.h"
 #include "platform/desktop/wayland/wayland_screen.h"
 #include "platform/desktop/wlroots/wlr_screen.h"
-#include "platform/forms/application.h"
 #include "tests/support/sway_client.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -26,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -53,20 +49,13 @@ double swayCpuMilliseconds()
 
 int main(int argc, char *argv[])
 {
-    // As the program starts, so that its memory is the program's.
-    forms::application::keepAddressSpaceSmall();
-    desktop::preferMemoryBuffers();
-    QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 60;
-    if (qEnvironmentVariableIsEmpty("SWAYSOCK")) {
-        std::fprintf(stderr, "bench_wlr runs in the tests' sway: "
-                             "tests/wayland/sway/with-sway build/bench/bench_wlr\n");
+    picker_run::Run run(argc, argv, "SWAYSOCK",
+                        "the tests' sway: tests/wayland/sway/with-sway build/bench/bench_wlr");
+    if (!run)
         return 2;
-    }
-    auto picker = std::make_unique<PickerApp>();
+    const int count = run.moves;
+    PickerApp *const picker = run.picker.get();
     FRM_MIRVAL &window = picker->window;
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
     sway::Client client;
     if (!client.isReady()) {
         std::fprintf(stderr, "bench_wlr: the known picture could not be shown\n");
