@@ -63,8 +63,9 @@ bool isSeparator(HMENU menu, int position)
 // Keeps the items of the commands a field carries out, each enabled or greyed as for `state`.
 // Where a system's menu holds more (the reading order, Unicode control characters and input
 // method items of later Windows), they act on an edit control's own text and state and are left
-// out, with the separators that would then stand at an end or beside another.
-void fit(HMENU menu, const EditState &state)
+// out, with the separators that would then stand at an end or beside another. Returns how many
+// items are kept.
+int fit(HMENU menu, const EditState &state)
 {
     for (int position = GetMenuItemCount(menu) - 1; position >= 0; --position) {
         if (isSeparator(menu, position))
@@ -82,6 +83,7 @@ void fit(HMENU menu, const EditState &state)
             (position == 0 || position == count - 1 || isSeparator(menu, position + 1)))
             DeleteMenu(menu, UINT(position), MF_BYPOSITION);
     }
+    return GetMenuItemCount(menu);
 }
 
 // The edit controls' menu of user32's resources: its first popup, which `menu` owns.
@@ -105,12 +107,12 @@ std::optional<EditCommand> trackWindowsEditMenu(quintptr owner, std::optional<QP
     const HWND window = reinterpret_cast<HWND>(owner);
     HMENU menu = nullptr;
     const HMENU popup = systemEditMenu(menu);
-    if (!popup) {
+    // A system whose menu holds none of the commands a field carries out has no such menu.
+    if (!popup || fit(popup, state) == 0) {
         if (menu)
             DestroyMenu(menu);
         return std::nullopt;
     }
-    fit(popup, state);
     POINT at{};
     if (clientPlace) {
         at = {clientPlace->x(), clientPlace->y()};
