@@ -4,14 +4,11 @@
 #include "platform/forms/colour_dialog.h"
 
 #include "platform/desktop/colours.h"
+#include "platform/desktop/desktop_ways.h"
 #include "platform/failure/failure.h"
 
 #include <QColorDialog>
 #include <QSettings>
-
-#ifdef Q_OS_WIN
-#include "platform/desktop/windows/windows_colour_dialog.h"
-#endif
 
 namespace forms {
 namespace {
@@ -42,21 +39,20 @@ void ColourDialog::showColour()
     const QColor initial =
         desktop::shownColour(m_colour).value_or(desktop::toQColor(colour::split(m_colour)));
     auto *owner = qobject_cast<QWidget *>(parent());
-#ifdef Q_OS_WIN
-    // Windows' common colour dialog, owned by the window, which it disables while it is open.
-    const auto chosen = desktop::chooseWindowsColour(owner ? owner->window()->winId() : 0,
-                                                     desktop::fromQColor(initial), m_custom);
-    if (!chosen)
-        failure::fail("the colour dialog was cancelled");
-    m_colour = *chosen;
-#else
+    // The desktop's own dialog (Windows'), owned by the window, which it disables while open.
+    if (const auto own = desktop::chooseOwnColour(owner ? owner->window()->winId() : 0,
+                                                  desktop::fromQColor(initial), m_custom)) {
+        if (!*own)
+            failure::fail("the colour dialog was cancelled");
+        m_colour = **own;
+        return;
+    }
     // Qt's own dialog on the other desktops; the dialog object lives only while it is open.
     QColorDialog dialog(initial, owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         failure::fail("the colour dialog was cancelled");
     m_colour = desktop::fromQColor(dialog.selectedColor());
-#endif
 }
 
 } // namespace forms

@@ -30,19 +30,12 @@ public:
     // colour(); a cancel fails, leaving colour() as it was.
     void showColour();
 
-#ifdef Q_OS_WIN
-    // What the user added to Windows' dialog's custom colours during the run.
-    const std::array<colour::ColourValue, 16> &customColours() const
-    {
-        return m_custom;
-    }
-#endif
+    // What the user added to the desktop's own dialog's custom colours during the run.
+    const std::array<colour::ColourValue, 16> &customColours() const { return m_custom; }
 
 private:
     colour::ColourValue m_colour = 0;
-#ifdef Q_OS_WIN
     std::array<colour::ColourValue, 16> m_custom{};
-#endif
 };
 
 } // namespace forms

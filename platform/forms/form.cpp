@@ -4,9 +4,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/desktop/colours.h"
-#ifdef Q_OS_WIN
-#include "platform/desktop/windows/windows_frame.h"
-#endif
+#include "platform/desktop/desktop_ways.h"
 #include "platform/desktop/x11/window_manager.h"
 #include "platform/forms/box_on_device.h"
 #include "platform/forms/command_button.h"
@@ -340,23 +338,20 @@ void Form::setOuterGeometry(const TwipRect &twips)
 
 void Form::applyOuterGeometry()
 {
-#ifdef Q_OS_WIN
     // Windows keeps the outer rectangle itself, frame and invisible borders included: once the
     // window is shown it is given that rectangle, in device pixels, edges rounded. Before, Qt
     // would put its own client area back when it shows the window.
-    if (QGuiApplication::platformName() == QLatin1String("windows") && windowHandle() &&
-        windowHandle()->isVisible()) {
+    if (m_ownWindow.active() && windowHandle() && windowHandle()->isVisible()) {
         const qreal ratio = devicePixelRatioF();
         const auto device = [ratio](double twips) { return qRound(twips / twipsPerPixel * ratio); };
         const int left = device(m_outer.left), top = device(m_outer.top);
         const QRect outer(left, top, device(m_outer.left + m_outer.width) - left,
                           device(m_outer.top + m_outer.height) - top);
-        if (desktop::placeWindowsOuter(winId(), outer)) {
+        if (m_ownWindow.placeOuter(winId(), outer)) {
             m_outerPending = false;
             return;
         }
     }
-#endif
     const QRect outer = m_outer.toPixels();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     m_appliedFrame = frame;
@@ -367,10 +362,9 @@ void Form::applyOuterGeometry()
         m_outerPending = false;
 }
 
-#ifdef Q_OS_WIN
 bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    const desktop::WindowsWindow::Seen seen = m_windowsWindow.see(message);
+    const desktop::OwnWindow::Seen seen = m_ownWindow.see(message);
     if (seen.focusCuesChanged)
         showFocusCues();
     if (const auto &change = seen.dpiChange) {
@@ -384,7 +378,7 @@ bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *resu
             this,
             [this, place = QRect(change->topLeft, outer)] {
                 if (windowState() == Qt::WindowNoState)
-                    desktop::placeWindowsOuter(winId(), place);
+                    m_ownWindow.placeOuter(winId(), place);
             },
             Qt::QueuedConnection);
     }
@@ -398,11 +392,10 @@ bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *resu
 void Form::showFocusCues()
 {
     // Qt's styles draw a focus frame where the window's focus changed by the keyboard.
-    setAttribute(Qt::WA_KeyboardFocusChange, m_windowsWindow.showsFocusCues());
+    setAttribute(Qt::WA_KeyboardFocusChange, m_ownWindow.showsFocusCues());
     if (QWidget *focused = focusWidget())
         repaintPart(focused, focused->rect());
 }
-#endif
 
 void Form::maximise()
 {
@@ -420,16 +413,15 @@ void Form::setVisible(bool visible)
         emit load();
     }
     QWidget::setVisible(visible);
-#ifdef Q_OS_WIN
     // Shown, the window is framed, and Qt has placed its client area: now the outer rectangle is
     // given to Windows, before anything is painted.
-    if (visible && m_outerPending && windowState() == Qt::WindowNoState)
+    if (visible && desktop::keepsOuterRectangle() && m_outerPending &&
+        windowState() == Qt::WindowNoState)
         applyOuterGeometry();
-    if (visible && QGuiApplication::platformName() == QLatin1String("windows")) {
-        m_windowsWindow.shown(winId());
+    if (visible && m_ownWindow.active()) {
+        m_ownWindow.shown(winId());
         showFocusCues();
     }
-#endif
 }
 
 bool Form::event(QEvent *event)
@@ -439,13 +431,12 @@ bool Form::event(QEvent *event)
     if (event->type() == QEvent::UpdateRequest && !nothingMarked())
         update(takeChanges());
     const bool handled = QWidget::event(event);
-#ifndef Q_OS_WIN
     // The window manager's frame arrives with the first move after mapping.
-    if (m_outerPending && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+    if (!desktop::keepsOuterRectangle() && m_outerPending &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
         windowState() == Qt::WindowNoState && windowHandle() &&
         windowHandle()->frameMargins() != m_appliedFrame)
         applyOuterGeometry();
-#endif
     return handled;
 }
 

@@ -19,9 +19,7 @@
 #include <utility>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#include "platform/desktop/windows/windows_window.h"
-#endif
+#include "platform/desktop/desktop_ways.h"
 
 namespace forms {
 
@@ -77,16 +75,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void childEvent(QChildEvent *event) override;
-#ifdef Q_OS_WIN
+    // The desktop's own ways with the window's native messages (Windows').
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
-#endif
 
 private:
     void applyOuterGeometry();
-#ifdef Q_OS_WIN
-    // The focused control shows its focus as Windows' state of the window's cues says.
+    // The focused control shows its focus as the desktop's state of the window's cues says.
     void showFocusCues();
-#endif
     // The control whose device pixels hold the place, topmost first; null where none does.
     QWidget *controlOnDevicePixel(QPointF inWindow) const;
     // Hands a mouse event that Qt gave the window itself to the control it is on.
@@ -94,10 +89,7 @@ private:
     QRegion backgroundRegion();
     void markChanged(const QRegion &inWindow);
     void markChanged(const QRect &inWindow);
-    bool nothingMarked() const
-    {
-        return m_changed.isEmpty() && m_changedParts.empty();
-    }
+    bool nothingMarked() const { return m_changed.isEmpty() && m_changedParts.empty(); }
     // What changed since the last repaint, joined.
     QRegion takeChanges();
     void paintBackdrop(QPainter &painter, const QRegion &region, QPoint origin);
@@ -145,9 +137,7 @@ private:
     bool m_loaded = false;
     TwipRect m_outer;
     bool m_outerPending = false;
-#ifdef Q_OS_WIN
-    desktop::WindowsWindow m_windowsWindow;
-#endif
+    desktop::OwnWindow m_ownWindow;
     QMargins m_appliedFrame;
     QPointer<QWidget> m_pressedControl; // where a press the window was given went instead
     bool m_forwarding = false;

@@ -3,6 +3,7 @@
 
 #include "platform/forms/image.h"
 
+#include "platform/desktop/desktop_ways.h"
 #include "platform/forms/control_support.h"
 #include "platform/forms/twips.h"
 
@@ -45,13 +46,13 @@ void Image::mouseMoveEvent(QMouseEvent *event)
     emit mouseMove(event->buttons(), toTwips(exactPosition(this, event)));
 }
 
-#ifdef Q_OS_WIN
 void Image::enterEvent(QEnterEvent *event)
 {
     ImageBase::enterEvent(event);
-    QMouseEvent moved = moveOfEnter(event);
-    mouseMoveEvent(&moved);
+    if (desktop::enterBringsNoMove()) {
+        QMouseEvent moved = moveOfEnter(event);
+        mouseMoveEvent(&moved);
+    }
 }
-#endif
 
 } // namespace forms

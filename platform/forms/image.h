@@ -37,9 +37,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-#ifdef Q_OS_WIN
+    // Where the desktop brings no move with it, the enter is taken as one.
     void enterEvent(QEnterEvent *event) override;
-#endif
 
 private:
     QImage m_picture;

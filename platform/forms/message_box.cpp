@@ -12,9 +12,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
-#ifdef Q_OS_WIN
-#include "platform/desktop/windows/windows_message_box.h"
-#endif
+#include "platform/desktop/desktop_ways.h"
 
 namespace forms {
 namespace {
@@ -35,16 +33,13 @@ int titleBarWidth(const QWidget &window, const QString &title)
 
 void msgBox(QWidget *parent, const QString &prompt)
 {
-#ifdef Q_OS_WIN
-    // Windows' own box, owned by the window, which it disables while it is open (on Qt's own
-    // platform for Windows: elsewhere, as offscreen, the window has no native one).
-    if (QGuiApplication::platformName() == QLatin1String("windows")) {
-        if (!desktop::showWindowsMessage(parent ? parent->window()->winId() : 0,
-                                         application::title(), prompt))
+    // The desktop's own box (Windows'), owned by the window, which it disables while open.
+    if (const auto shown = desktop::showOwnMessage(parent ? parent->window()->winId() : 0,
+                                                   application::title(), prompt)) {
+        if (!*shown)
             failure::fail("the message box could not be shown");
         return;
     }
-#endif
     QMessageBox box(QMessageBox::NoIcon, application::title(), prompt, QMessageBox::Ok, parent);
     // The box sizes itself to its layout when shown; a strut across the layout keeps it wide
     // enough for its title. The layout owns the strut.

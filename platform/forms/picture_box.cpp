@@ -4,6 +4,7 @@
 #include "platform/forms/picture_box.h"
 
 #include "platform/desktop/colours.h"
+#include "platform/desktop/desktop_ways.h"
 #include "platform/failure/failure.h"
 #include "platform/forms/control_support.h"
 
@@ -177,13 +178,13 @@ void PictureBox::mouseMoveEvent(QMouseEvent *event)
         emit mouseMove(event->buttons(), toTwips(at));
 }
 
-#ifdef Q_OS_WIN
 void PictureBox::enterEvent(QEnterEvent *event)
 {
     PictureBoxBase::enterEvent(event);
-    QMouseEvent moved = moveOfEnter(event);
-    mouseMoveEvent(&moved);
+    if (desktop::enterBringsNoMove()) {
+        QMouseEvent moved = moveOfEnter(event);
+        mouseMoveEvent(&moved);
+    }
 }
-#endif
 
 } // namespace forms

@@ -53,9 +53,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-#ifdef Q_OS_WIN
+    // Where the desktop brings no move with it, the enter is taken as one.
     void enterEvent(QEnterEvent *event) override;
-#endif
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

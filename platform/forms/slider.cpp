@@ -3,6 +3,7 @@
 
 #include "platform/forms/slider.h"
 
+#include "platform/desktop/desktop_ways.h"
 #include "platform/forms/control_support.h"
 
 #include <QKeyEvent>
@@ -236,42 +237,18 @@ void Slider::focusInEvent(QFocusEvent *event)
     emit gotFocus();
 }
 
-#ifdef Q_OS_WIN
 void Slider::keyPressEvent(QKeyEvent *event)
 {
-    // Windows' trackbar, in either orientation: Left and Up lower the value by a step, Right and
-    // Down raise it, Page Up lowers it by a page and Page Down raises it, Home and End go to the
-    // ends. (Qt's slider raises the value with Up and Page Up.)
-    SliderAction action = SliderNoAction;
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        action = SliderSingleStepSub;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        action = SliderSingleStepAdd;
-        break;
-    case Qt::Key_PageUp:
-        action = SliderPageStepSub;
-        break;
-    case Qt::Key_PageDown:
-        action = SliderPageStepAdd;
-        break;
-    case Qt::Key_Home:
-        action = SliderToMinimum;
-        break;
-    case Qt::Key_End:
-        action = SliderToMaximum;
-        break;
-    default:
+    const std::optional<desktop::SliderMove> move = desktop::ownSliderMove(event->key());
+    if (!move) {
         SliderBase::keyPressEvent(event);
         return;
     }
-    triggerAction(action);
+    constexpr SliderAction actions[] = {SliderSingleStepSub, SliderSingleStepAdd, SliderPageStepSub,
+                                        SliderPageStepAdd,   SliderToMinimum,     SliderToMaximum};
+    triggerAction(actions[int(*move)]);
     setRepeatAction(SliderNoAction);
     event->accept();
 }
-#endif
 
 } // namespace forms

@@ -51,9 +51,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
-#ifdef Q_OS_WIN
+    // As the desktop's own slider takes the keys (Windows' trackbar), where it has one.
     void keyPressEvent(QKeyEvent *event) override;
-#endif
 
 private:
     // Paints the slider; the tick marks only where `reachesTickMarks`.

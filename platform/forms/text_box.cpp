@@ -5,6 +5,7 @@
 
 #include "platform/desktop/clipboard/clipboard_reader.h"
 #include "platform/desktop/colours.h"
+#include "platform/desktop/desktop_ways.h"
 #include "platform/failure/failure.h"
 #include "platform/forms/box_on_device.h"
 #include "platform/forms/control_support.h"
@@ -31,10 +32,6 @@
 #include <limits>
 #include <optional>
 #include <utility>
-
-#ifdef Q_OS_WIN
-#include "platform/desktop/windows/windows_edit_menu.h"
-#endif
 
 namespace forms {
 
@@ -286,7 +283,7 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
 {
     takeOver();
     event->accept();
-    if (showWindowsEditMenu(*event))
+    if (showOwnEditMenu(*event))
         return;
     // QLineEdit's own menu, item for item, but for the one thing its own does that waits for
     // another program: asking the clipboard whether it holds text, to enable "Paste". Here
@@ -336,12 +333,8 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-bool TextBox::showWindowsEditMenu(const QContextMenuEvent &event)
+bool TextBox::showOwnEditMenu(const QContextMenuEvent &event)
 {
-#ifdef Q_OS_WIN
-    // Elsewhere, as offscreen, the window has no native one.
-    if (QGuiApplication::platformName() != QLatin1String("windows"))
-        return false;
     const desktop::EditState state{isReadOnly(), isUndoAvailable(),
                                    hasSelectedText() && echoMode() == Normal,
                                    selectedText().size() == text().size()};
@@ -353,7 +346,7 @@ bool TextBox::showWindowsEditMenu(const QContextMenuEvent &event)
         place = QPoint(shown.left() + shown.width() / 2, shown.top() + shown.height() / 2);
     }
     const std::optional<desktop::EditCommand> chosen =
-        desktop::trackWindowsEditMenu(window()->winId(), place, state);
+        desktop::trackOwnEditMenu(window()->winId(), place, state);
     if (!chosen)
         return false;
     switch (*chosen) {
@@ -379,10 +372,6 @@ bool TextBox::showWindowsEditMenu(const QContextMenuEvent &event)
         break;
     }
     return true;
-#else
-    Q_UNUSED(event);
-    return false;
-#endif
 }
 
 void TextBox::setRefused(const QString &why)

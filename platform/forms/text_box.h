@@ -131,9 +131,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Windows' own edit menu, on Qt's own platform for Windows; false where there is none, for
-    // the line edit's.
-    bool showWindowsEditMenu(const QContextMenuEvent &event);
+    // The desktop's own edit menu (Windows'); false where there is none, for the line edit's.
+    bool showOwnEditMenu(const QContextMenuEvent &event);
     // Where the line edit draws a laid-out text, with the rectangle it clips it to.
     struct Placement
     {

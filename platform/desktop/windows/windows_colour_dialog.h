@@ -5,6 +5,7 @@
 #pragma once
 
 #include "colour/colour.h"
+#include "platform/desktop/desktop_ways.h"
 
 #include <QtGlobal>
 
@@ -14,8 +15,6 @@
 namespace desktop {
 
 // The dialog's 16 custom colours, as colour values.
-using CustomColours = std::array<colour::ColourValue, 16>;
-
 // Opens the dialog modal to `owner` (a native window; 0 for none) at `initial` (its low 24 bits),
 // with `custom` as its custom colours, which keep what the user adds to them. Returns the chosen
 // colour, nothing when the user cancelled; fails when the dialog could not be opened.

@@ -6,32 +6,14 @@
 // edit control enables them, tracked by Windows.
 #pragma once
 
+#include "platform/desktop/desktop_ways.h"
+
 #include <QPoint>
 #include <QtGlobal>
 
 #include <optional>
 
 namespace desktop {
-
-enum class EditCommand
-{
-    None,
-    Undo,
-    Cut,
-    Copy,
-    Paste,
-    Delete,
-    SelectAll
-};
-
-// What an edit control enables its menu's items by.
-struct EditState
-{
-    bool readOnly = false;
-    bool canUndo = false;
-    bool selection = false;     // some of the text is selected
-    bool wholeSelected = false; // all of it is, or there is none
-};
 
 // Shows the menu for the native window `owner` and waits until the user chooses an item
 // (returned) or dismisses the menu (None). It opens at `clientPlace` (device pixels of the

@@ -5,33 +5,17 @@
 // key, a move to a monitor of another scale, and whether the focused control shows its focus.
 #pragma once
 
-#include <QPoint>
-#include <QtGlobal>
+#include "platform/desktop/desktop_ways.h"
 
-#include <optional>
+#include <QtGlobal>
 
 namespace desktop {
 
 class WindowsWindow
 {
 public:
-    // A move to a monitor of another DPI, as Windows tells it: the new DPI and the top left
-    // corner of the outer rectangle it suggests there.
-    struct DpiChange
-    {
-        int dpi = 96;
-        QPoint topLeft;
-    };
-    // What a message means for the window.
-    struct Seen
-    {
-        // For the window to take its designed outer size again once Qt has handled it.
-        std::optional<DpiChange> dpiChange;
-        // For the focused control to be painted again.
-        bool focusCuesChanged = false;
-        // The message is answered so here, not handed to Qt.
-        std::optional<qintptr> answer;
-    };
+    using Seen = OwnWindow::Seen;
+    using DpiChange = OwnWindow::DpiChange;
 
     // Sees a message of the window (a MSG) before Qt handles it.
     //
