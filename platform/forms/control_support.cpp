@@ -72,8 +72,8 @@ QPointF pixelUnder(const QWidget *control, const QMouseEvent *event)
 
 bool showsFocusCues(const QWidget *control)
 {
-    return QGuiApplication::platformName() != QLatin1String("windows") ||
-           control->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    const auto *form = qobject_cast<const Form *>(control->window());
+    return !form || form->showsFocusCues();
 }
 
 } // namespace forms

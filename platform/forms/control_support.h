@@ -43,10 +43,8 @@ QPointF pixelUnder(const QWidget *control, const QMouseEvent *event);
 // takes the enter as that move, with the buttons held now.
 QMouseEvent moveOfEnter(const QEnterEvent *event);
 
-// Whether a focused control shows that it has the focus. On Windows' platform, as in Windows' own
-// windows, only once the keyboard is used in its window (Qt's keyboard focus change of the
-// window, which the form keeps as Windows says), or always where the user set Windows so;
-// elsewhere always.
+// Whether a focused control shows that it has the focus, as its form says (always, but on
+// Windows' platform).
 bool showsFocusCues(const QWidget *control);
 
 } // namespace forms

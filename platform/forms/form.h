@@ -62,6 +62,15 @@ public:
     // control within `region`: for a control that paints what lies behind it itself.
     void paintBehind(const QWidget *control, QPainter &painter, const QRegion &region);
 
+    // Whether its focused control shows that it has the focus: on Windows' platform, as in
+    // Windows' own windows, only once the keyboard is used in the window (kept as Qt's keyboard
+    // focus change of the window, which Qt's styles read too), or always where the user set
+    // Windows so; elsewhere always.
+    bool showsFocusCues() const
+    {
+        return !m_ownWindow.active() || testAttribute(Qt::WA_KeyboardFocusChange);
+    }
+
 signals:
     // Once, before the window is first shown.
     void load();
