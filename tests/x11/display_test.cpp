@@ -207,6 +207,22 @@ TEST_F(DisplayTest, ThePanSlidersAndButtonsStayAboveAPannedPicture)
         EXPECT_EQ(window.Picture2->top(), -pan.vertical);
         ASSERT_TRUE(window.Picture2->isVisible());
 
+        // Both shown over it: on the screen each slider's groove, thumb and ticks, not the
+        // picture alone.
+        for (forms::Slider *slider : {window.Slider1, window.Slider2}) {
+            const auto drawnPixels = [&] {
+                const QImage shown = grabWindow();
+                const QRect place = deviceRect(slider, slider->rect()) & shown.rect();
+                int drawn = 0;
+                for (int y = place.top(); y <= place.bottom(); ++y)
+                    for (int x = place.left(); x <= place.right(); ++x)
+                        drawn += shown.pixel(x, y) != picture.pixel(0, 0);
+                return drawn > place.width() + place.height();
+            };
+            EXPECT_TRUE(x11::waitFor(drawnPixels))
+                << slider->accessibleName().toStdString() << " is hidden under the picture";
+        }
+
         // Each button does what it does: the palette opens, sampling switches on, the
         // clipboard is read again and the picture shown where the sliders say.
         bool paletteOpened = false;
