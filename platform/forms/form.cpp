@@ -211,6 +211,25 @@ void Form::repaintWindowless(const QWidget *control, bool coverChanged)
     if (coverChanged)
         forgetBackground();
     markChanged(control->geometry());
+    repaintButtonsOver(control->geometry());
+}
+
+void Form::repaintButtonsOver(const QRect &place)
+{
+    // A button paints what the form shows behind its rounded corners itself, and Qt does not
+    // paint an opaque control again for its window's repaint: one over a changed windowless
+    // control (the panel) is asked to.
+    if (!m_buttons) {
+        m_buttons.emplace();
+        for (QObject *child : children()) {
+            if (auto *button = qobject_cast<CommandButton *>(child))
+                m_buttons->push_back(button);
+        }
+    }
+    for (QWidget *button : *m_buttons) {
+        if (button->isVisible() && button->geometry().intersects(place))
+            button->update();
+    }
 }
 
 void Form::windowlessChanged(const QWidget *control)
@@ -305,6 +324,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
                 was.setSize(static_cast<QResizeEvent *>(event)->oldSize());
             update(was);
             update(control->geometry());
+            repaintButtonsOver(was | control->geometry());
         }
         break;
     case QEvent::ZOrderChange:
@@ -327,6 +347,7 @@ void Form::childEvent(QChildEvent *event)
         event->child()->installEventFilter(this);
     forgetBackground();
     m_windowless.reset();
+    m_buttons.reset();
 }
 
 void Form::setOuterGeometry(const TwipRect &twips)

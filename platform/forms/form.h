@@ -126,15 +126,18 @@ private:
     // A control came, went, moved, was shown or hidden or changed its cover, or the window
     // changed its size: where the background shows is worked out again.
     void forgetBackground();
+    // Asks each button over `place` (in the window) to paint itself again.
+    void repaintButtonsOver(const QRect &place);
     // Gives Qt the painting of each control with a window that lies over a control of Qt's
     // beneath it in the drawing order, and takes it back where it no longer does.
     void keepAboveQtPainted();
 
     colour::ColourValue m_backColour = 0;
     QColor m_background;
-    std::optional<QRegion> m_backgroundRegion;    // where the background shows, once worked out
-    std::vector<QWidget *> m_buttonsOnBackground; // worked out with it
-    std::optional<QRegion> m_windowlessCover;     // what the windowless controls cover, likewise
+    std::optional<QRegion> m_backgroundRegion;       // where the background shows, once worked out
+    std::vector<QWidget *> m_buttonsOnBackground;    // worked out with it
+    std::optional<std::vector<QWidget *>> m_buttons; // the buttons, once found
+    std::optional<QRegion> m_windowlessCover;        // what the windowless controls cover, likewise
     std::optional<std::vector<WindowlessControl>> m_windowless;   // once worked out
     std::optional<std::vector<std::optional<Covered>>> m_covered; // with the background
     qreal m_coveredRatio = 0;

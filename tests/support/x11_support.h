@@ -242,6 +242,27 @@ inline bool waitFor(const std::function<bool()> &condition, int milliseconds = p
     return QTest::qWaitFor(condition, milliseconds);
 }
 
+// The pixels of `window` on the screen, once every repaint asked for is done, that differ from
+// the window and every control in it painted afresh, none of it from what the screen holds; -1
+// where it cannot be read.
+inline int pixelsUnlikeAFreshPaint(QWidget &window)
+{
+    if (!waitFor([&] { return !window.testAttribute(Qt::WA_PendingUpdate); }))
+        return -1;
+    QCoreApplication::processEvents();
+    sync();
+    const QSize size = (QSizeF(window.size()) * window.devicePixelRatio()).toSize();
+    const QImage shown = grabScreen(QRect(clientOrigin(&window), size));
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.isNull() || shown.size() != fresh.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    return differing;
+}
+
 // Counts the events of one type that a widget receives, so that a test can wait for the event
 // that real input leads to rather than sleep.
 class EventCounter final : public QObject

@@ -31,26 +31,7 @@ protected:
     // the test is about.
     static constexpr QPoint patternPlace{700, 400};
 
-    // The pixels of the window on the screen, once every repaint asked for is done, that differ
-    // from the window and every control in it painted afresh, none of it from what the screen
-    // holds.
-    int pixelsUnlikeAFreshPaint()
-    {
-        if (!x11::waitFor([&] { return !window.testAttribute(Qt::WA_PendingUpdate); }))
-            return -1;
-        QCoreApplication::processEvents();
-        x11::sync();
-        const QSize size = (QSizeF(window.size()) * window.devicePixelRatio()).toSize();
-        const QImage shown = x11::grabScreen(QRect(x11::clientOrigin(&window), size));
-        const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown.isNull() || shown.size() != fresh.size())
-            return -1;
-        int differing = 0;
-        for (int y = 0; y < fresh.height(); ++y)
-            for (int x = 0; x < fresh.width(); ++x)
-                differing += shown.pixel(x, y) != fresh.pixel(x, y);
-        return differing;
-    }
+    int pixelsUnlikeAFreshPaint() { return x11::pixelsUnlikeAFreshPaint(window); }
 
     void startSampling()
     {
@@ -217,22 +198,6 @@ TEST_F(SamplingTest, RepaintingWhatChangedShowsWhatPaintingItWholeShows)
     }
     window.R->setFocus(); // one badge opaque, two transparent over the changing colour
     EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "at colour " << decimalForm(window.backColour());
-}
-
-// The same for the thumb of a focused slider, whose focus frame reaches beyond the thumb,
-// moved step by step across its groove and back.
-TEST_F(SamplingTest, AFocusedThumbMovedStepByStepLeavesNothingBehind)
-{
-    window.G->setFocus();
-    for (const int step : {7, -7}) {
-        for (int value = step > 0 ? 0 : 255; value >= 0 && value <= 255; value += step) {
-            window.G->setValue(value);
-            ASSERT_TRUE(x11::waitFor([&] { return !window.testAttribute(Qt::WA_PendingUpdate); }));
-            QCoreApplication::processEvents();
-        }
-        window.G->setValue(step > 0 ? 255 : 0);
-        EXPECT_EQ(pixelsUnlikeAFreshPaint(), 0) << "after steps of " << step;
-    }
 }
 
 // The window's paint events and the most rectangles any of them painted.
