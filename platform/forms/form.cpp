@@ -4,7 +4,6 @@
 #include "platform/forms/form.h"
 
 #include "platform/desktop/colours.h"
-#include "platform/desktop/desktop_ways.h"
 #include "platform/desktop/x11/window_manager.h"
 #include "platform/forms/box_on_device.h"
 #include "platform/forms/command_button.h"
@@ -352,70 +351,16 @@ void Form::childEvent(QChildEvent *event)
 
 void Form::setOuterGeometry(const TwipRect &twips)
 {
-    m_outer = twips;
-    m_outerPending = true;
-    applyOuterGeometry();
-}
-
-void Form::applyOuterGeometry()
-{
-    // Windows keeps the outer rectangle itself, frame and invisible borders included: once the
-    // window is shown it is given that rectangle, in device pixels, edges rounded. Before, Qt
-    // would put its own client area back when it shows the window.
-    if (m_ownWindow.active() && windowHandle() && windowHandle()->isVisible()) {
-        const qreal ratio = devicePixelRatioF();
-        const auto device = [ratio](double twips) { return qRound(twips / twipsPerPixel * ratio); };
-        const int left = device(m_outer.left), top = device(m_outer.top);
-        const QRect outer(left, top, device(m_outer.left + m_outer.width) - left,
-                          device(m_outer.top + m_outer.height) - top);
-        if (m_ownWindow.placeOuter(winId(), outer)) {
-            m_outerPending = false;
-            return;
-        }
-    }
-    const QRect outer = m_outer.toPixels();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    m_appliedFrame = frame;
-    move(outer.topLeft());
-    resize(outer.size().shrunkBy(frame).expandedTo(QSize(1, 1)));
-    // A frame of its own means the window manager has framed the window: nothing more to wait for.
-    if (!frame.isNull())
-        m_outerPending = false;
+    m_geometry.setOuter(twips);
 }
 
 bool Form::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    const desktop::OwnWindow::Seen seen = m_ownWindow.see(message);
-    if (seen.focusCuesChanged)
-        showFocusCues();
-    if (const auto &change = seen.dpiChange) {
-        // Moved to a monitor of another scale, Qt keeps the client area's logical size, which
-        // leaves the frame a few device pixels off: once Qt is done, the window takes its
-        // designed outer size at the new DPI, where Windows suggests.
-        const qreal ratio = change->dpi / 96.0;
-        const QSize outer(qRound(m_outer.width / twipsPerPixel * ratio),
-                          qRound(m_outer.height / twipsPerPixel * ratio));
-        QMetaObject::invokeMethod(
-            this,
-            [this, place = QRect(change->topLeft, outer)] {
-                if (windowState() == Qt::WindowNoState)
-                    m_ownWindow.placeOuter(winId(), place);
-            },
-            Qt::QueuedConnection);
-    }
-    if (seen.answer) {
-        *result = *seen.answer;
+    if (const std::optional<qintptr> answer = m_geometry.see(message)) {
+        *result = *answer;
         return true;
     }
     return QWidget::nativeEvent(eventType, message, result);
-}
-
-void Form::showFocusCues()
-{
-    // Qt's styles draw a focus frame where the window's focus changed by the keyboard.
-    setAttribute(Qt::WA_KeyboardFocusChange, m_ownWindow.showsFocusCues());
-    if (QWidget *focused = focusWidget())
-        repaintPart(focused, focused->rect());
 }
 
 void Form::maximise()
@@ -434,15 +379,8 @@ void Form::setVisible(bool visible)
         emit load();
     }
     QWidget::setVisible(visible);
-    // Shown, the window is framed, and Qt has placed its client area: now the outer rectangle is
-    // given to Windows, before anything is painted.
-    if (visible && desktop::keepsOuterRectangle() && m_outerPending &&
-        windowState() == Qt::WindowNoState)
-        applyOuterGeometry();
-    if (visible && m_ownWindow.active()) {
-        m_ownWindow.shown(winId());
-        showFocusCues();
-    }
+    if (visible)
+        m_geometry.shown();
 }
 
 bool Form::event(QEvent *event)
@@ -452,78 +390,31 @@ bool Form::event(QEvent *event)
     if (event->type() == QEvent::UpdateRequest && !nothingMarked())
         update(takeChanges());
     const bool handled = QWidget::event(event);
-    // The window manager's frame arrives with the first move after mapping.
-    if (!desktop::keepsOuterRectangle() && m_outerPending &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
-        windowState() == Qt::WindowNoState && windowHandle() &&
-        windowHandle()->frameMargins() != m_appliedFrame)
-        applyOuterGeometry();
+    m_geometry.handled(event);
     return handled;
-}
-
-// Qt finds the control under the pointer at the pointer's place rounded to a logical pixel, so at
-// a scale above 1 a press on a control's last device row or column reaches the window behind it.
-// The window hands it, and what follows until the button is released, to the control whose
-// device pixels hold it, as the controls of the forms runtime each own their pixels.
-QWidget *Form::controlOnDevicePixel(QPointF inWindow) const
-{
-    const QObjectList &children = this->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto *control = qobject_cast<QWidget *>(*it);
-        if (!control || !control->isVisible() || control->isWindow() ||
-            control->testAttribute(Qt::WA_TransparentForMouseEvents))
-            continue;
-        const BoxOnDevice box{devicePixelRatioF(), control->pos(), control->size()};
-        if (box.shownDeviceRect().contains(box.devicePixelAt(inWindow)))
-            return control;
-    }
-    return nullptr;
-}
-
-bool Form::forwarded(QMouseEvent *event)
-{
-    // What the control leaves comes back up to the window, which then takes it as its own.
-    if (m_forwarding)
-        return false;
-    QWidget *control = m_pressedControl;
-    if (!control && event->type() == QEvent::MouseButtonPress)
-        m_pressedControl = control = controlOnDevicePixel(event->scenePosition());
-    if (!control)
-        return false;
-    // The window's own place, unrounded: the window is the scene.
-    QMouseEvent handed(event->type(), control->mapFrom(this, event->scenePosition()),
-                       event->scenePosition(), event->globalPosition(), event->button(),
-                       event->buttons(), event->modifiers(), event->pointingDevice());
-    m_forwarding = true;
-    QCoreApplication::sendEvent(control, &handed);
-    m_forwarding = false;
-    if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
-        m_pressedControl = nullptr;
-    event->accept();
-    return true;
 }
 
 void Form::mousePressEvent(QMouseEvent *event)
 {
-    if (!forwarded(event))
+    if (!m_mouse.forwarded(event))
         QWidget::mousePressEvent(event);
 }
 
 void Form::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!forwarded(event))
+    if (!m_mouse.forwarded(event))
         QWidget::mouseMoveEvent(event);
 }
 
 void Form::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!forwarded(event))
+    if (!m_mouse.forwarded(event))
         QWidget::mouseReleaseEvent(event);
 }
 
 void Form::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (!forwarded(event))
+    if (!m_mouse.forwarded(event))
         QWidget::mouseDoubleClickEvent(event);
 }
 

@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/desktop_ways.h"
+#include "platform/forms/mouse_on_device_pixels.h"
+#include "platform/forms/window_geometry.h"
 
 namespace forms {
 
@@ -66,10 +67,7 @@ public:
     // Windows' own windows, only once the keyboard is used in the window (kept as Qt's keyboard
     // focus change of the window, which Qt's styles read too), or always where the user set
     // Windows so; elsewhere always.
-    bool showsFocusCues() const
-    {
-        return !m_ownWindow.active() || testAttribute(Qt::WA_KeyboardFocusChange);
-    }
+    bool showsFocusCues() const { return m_geometry.showsFocusCues(); }
 
 signals:
     // Once, before the window is first shown.
@@ -88,13 +86,6 @@ protected:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    void applyOuterGeometry();
-    // The focused control shows its focus as the desktop's state of the window's cues says.
-    void showFocusCues();
-    // The control whose device pixels hold the place, topmost first; null where none does.
-    QWidget *controlOnDevicePixel(QPointF inWindow) const;
-    // Hands a mouse event that Qt gave the window itself to the control it is on.
-    bool forwarded(QMouseEvent *event);
     QRegion backgroundRegion();
     void markChanged(const QRegion &inWindow);
     void markChanged(const QRect &inWindow);
@@ -147,12 +138,8 @@ private:
     QRegion m_changed;
     QVarLengthArray<QRect, 16> m_changedParts;
     bool m_loaded = false;
-    TwipRect m_outer;
-    bool m_outerPending = false;
-    desktop::OwnWindow m_ownWindow;
-    QMargins m_appliedFrame;
-    QPointer<QWidget> m_pressedControl; // where a press the window was given went instead
-    bool m_forwarding = false;
+    WindowGeometry m_geometry{*this};
+    MouseOnDevicePixels m_mouse{*this};
 };
 
 } // namespace forms
