@@ -7,6 +7,7 @@
 // it does to the edit control. The menu, in its own loop on the picker's thread, is read and
 // answered from a thread of the test's own.
 #include "../picker_fixture.h"
+#include "clipboard_text.h"
 #include "standard_dialog.h"
 #include "windows_input.h"
 
@@ -64,19 +65,6 @@ void setClipboardText(const std::wstring &text)
         SetClipboardData(CF_UNICODETEXT, data);
     }
     CloseClipboard();
-}
-
-std::wstring clipboardText()
-{
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return L"(the clipboard could not be opened)";
-    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t *>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
 }
 
 // Gives `open`, input that opens a menu of this process, reads the menu, and closes it: by a
@@ -350,7 +338,7 @@ TEST_F(WindowsEditMenuItem, DoesWhatItDoesOnTheEditControl)
         ASSERT_TRUE(rightClick(reference.middle(), choice.position));
         const std::wstring expectedText = reference.text();
         const auto [start, end] = reference.selection();
-        const std::wstring expectedClipboard = clipboardText();
+        const std::wstring expectedClipboard = clipboard_text::read();
         ASSERT_NO_FATAL_FAILURE(setClipboardText(choice.state.clipboard));
 
         ASSERT_NO_FATAL_FAILURE(selectInField(choice.state));
@@ -363,7 +351,7 @@ TEST_F(WindowsEditMenuItem, DoesWhatItDoesOnTheEditControl)
             field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
         EXPECT_EQ(selectionStart, start);
         EXPECT_EQ(selectionStart + int(field->selectedText().size()), end);
-        EXPECT_EQ(clipboardText(), expectedClipboard);
+        EXPECT_EQ(clipboard_text::read(), expectedClipboard);
     }
 }
 

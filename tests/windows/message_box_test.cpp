@@ -6,6 +6,7 @@
 // "MIRVAL", with the system's OK button alone and no icon. Read from a thread of the test's own
 // while the picker's thread is in the box's loop, and closed by a click on OK.
 #include "../picker_fixture.h"
+#include "clipboard_text.h"
 #include "standard_dialog.h"
 #include "windows_input.h"
 
@@ -30,21 +31,6 @@ struct Seen
     std::wstring clipboard; // the clipboard's text while the box is open
     bool closedByTheClick = false;
 };
-
-std::wstring clipboardText()
-{
-    std::wstring text;
-    for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt)
-        Sleep(20);
-    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto *locked = static_cast<const wchar_t *>(GlobalLock(data))) {
-            text = locked;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
 
 void readControls(HWND box, Seen &seen)
 {
@@ -81,7 +67,7 @@ Seen copy(FRM_MIRVAL &window, forms::TextBox *notation)
             seen.ownedByThePicker = GetWindow(found, GW_OWNER) == picker;
             seen.pickerDisabled = !IsWindowEnabled(picker);
             readControls(found, seen);
-            seen.clipboard = clipboardText();
+            seen.clipboard = clipboard_text::read();
             // A click on OK, as a user gives it.
             if (const HWND ok = GetDlgItem(found, IDOK)) {
                 RECT place{};
